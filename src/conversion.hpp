@@ -1,0 +1,36 @@
+// The conversion run: splits the command tail into tag and input name,
+// and turns every line of the description list into one listing record.
+#pragma once
+
+#include "exit.hpp"
+#include "io/input_file.hpp"
+#include "text/bounded_text.hpp"
+
+// One record a line. Bytes, from 0: base name 0-7, "." 8, extension 9-11,
+// blank 12, description field 13-62 (tag first), CR 63, LF 64.
+struct ListingRecord {
+    static constexpr std::uint8_t nameWidth = 8;
+    static constexpr std::uint8_t extWidth = 3;
+    static constexpr std::uint8_t descWidth = 50;
+    static constexpr Count size = nameWidth + 1 + extWidth + 1 + descWidth + 2;
+};
+
+// The program-wide state of the run. Texts start empty, numbers at 0.
+extern BoundedText<255> lineText;   // the command tail, then the current line
+extern BoundedText<4> optionTag;    // empty, or 1-3 characters and a blank
+extern BoundedText<66> inputName;   // the name of the description list
+extern BoundedText<8> nameField;    // the line's base name
+extern BoundedText<3> extField;     // the line's extension
+extern BoundedText<50> descField;   // tag and description
+extern BoundedText<255> recordText; // the assembled record
+extern Pos dotPos;                  // first "." in lineText; 0 when none
+extern Pos spacePos;                // first blank in lineText; 0 when none
+extern Pos workNum;                 // scratch: slash position, extension count
+extern InputFile inputFile;
+
+// Sets optionTag and inputName from the command tail.
+void split_command_tail(TextRef commandTail);
+// Turns lineText into the 65-character recordText.
+void convert_line();
+// The whole run; gives the status the process ends with.
+ExitStatus run_conversion(TextRef commandTail);

@@ -1,0 +1,138 @@
+#include "io/input_file.hpp"
+
+#include <array>
+
+#include "exit.hpp"
+
+namespace {
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+constexpr char ctrlZ = '\x1A';
+
+// The bytes that end a run of ordinary characters.
+constexpr auto stopsRun = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(cr)] = true;
+    stops[static_cast<unsigned char>(lf)] = true;
+    stops[static_cast<unsigned char>(ctrlZ)] = true;
+    stops[0] = true;
+    return stops;
+}();
+
+void require_opened(const InputFile& file) {
+    if (file.state == FileState::never_opened) {
+        run_failure(failureNeverOpened);
+    }
+}
+
+// True when a byte follows at the read position, reading the next block
+// first when the buffer is exhausted. False when the input has ended (a
+// read of 0 bytes, or a Ctrl-Z, which is not taken); that sets the end flag.
+bool look_ahead(InputFile& file) {
+    if (file.readPos == file.fill) {
+        const platform::ReadResult got = platform::file_read(file.handle, file.block, blockSize);
+        if (got.error != 0) {
+            run_failure(got.error);
+        }
+        if (got.count == 0) {
+            file.endFlag = true;
+            return false;
+        }
+        file.fill = got.count;
+        file.readPos = 0;
+    }
+    if (file.block[file.readPos] == ctrlZ) {
+        file.endFlag = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool open_input(InputFile& file, TextRef name) noexcept {
+    file.state = FileState::never_opened;
+    file.handle = 0;
+    file.fill = 0;
+    file.readPos = 0;
+    file.endFlag = false;
+    platform::FileHandle handle = 0;
+    if (!platform::file_open(name, handle)) {
+        return false;
+    }
+    file.handle = handle;
+    file.state = FileState::open;
+    return true;
+}
+
+bool read_line(InputFile& file, Line& line) {
+    require_opened(file);
+    line.clear();
+    if (file.state != FileState::open || file.endFlag || !look_ahead(file)) {
+        return false;
+    }
+    std::uint16_t taken = 0;  // bytes taken for the line, dropped LFs included
+    bool visible = true;      // no zero byte met yet: characters still show
+    for (;;) {
+        // A byte follows at the read position. Take the run of ordinary
+        // bytes from there at once, up to the line's limit.
+        const std::uint16_t room = textLimit - taken;
+        const std::uint16_t limit = file.fill - file.readPos < room ? file.fill : file.readPos + room;
+        std::uint16_t end = file.readPos;
+        while (end < limit && !stopsRun[static_cast<unsigned char>(file.block[end])]) {
+            ++end;
+        }
+        const auto run = static_cast<std::uint8_t>(end - file.readPos);
+        if (visible) {
+            line.append(TextRef(file.block + file.readPos, run));
+        }
+        taken += run;
+        file.readPos = end;
+        if (taken == textLimit) {
+            break;  // cut: the next byte, whatever it is, begins the next line
+        }
+        if (file.readPos == file.fill) {
+            if (!look_ahead(file)) {
+                break;
+            }
+            continue;
+        }
+
+        const char stop = file.block[file.readPos];
+        if (stop == ctrlZ) {
+            file.endFlag = true;
+            break;
+        }
+        ++file.readPos;
+        if (stop == cr) {
+            while (look_ahead(file) && file.block[file.readPos] == lf) {
+                ++file.readPos;
+            }
+            break;
+        }
+        if (stop == '\0') {
+            visible = false;
+        }  // an LF is dropped, but counts
+        if (++taken == textLimit || !look_ahead(file)) {
+            break;
+        }
+    }
+    return true;
+}
+
+bool at_end(const InputFile& file) {
+    require_opened(file);
+    return file.endFlag;
+}
+
+void close_input(InputFile& file) {
+    if (file.state != FileState::open) {
+        return;
+    }
+    file.state = FileState::closed;
+    const ErrorNumber error = platform::file_close(file.handle);
+    if (error != 0) {
+        run_failure(error);
+    }
+}

@@ -1,0 +1,13 @@
+// The console, which the user sees apart from standard output, and the
+// record writes to standard output.
+#pragma once
+
+#include "text/bounded_text.hpp"
+
+// Moves the console to the start of the next line.
+void console_newline() noexcept;
+// A line break, then the text.
+void console_print(TextRef text) noexcept;
+// Hands the first byteCount characters of text to standard output in one
+// write. A write that fails is a run failure with the system's number.
+void write_record(TextRef text, Count byteCount);

@@ -1,0 +1,41 @@
+// The few services of the operating system that folian uses. One source
+// file per platform implements them; tests link a stand-in of their own.
+#pragma once
+
+#include <cstdint>
+
+#include "text/bounded_text.hpp"
+
+namespace platform {
+
+using FileHandle = std::intptr_t;
+// The system's own number for a failed call; 0 means success.
+using ErrorNumber = std::uint32_t;
+
+struct ReadResult {
+    std::uint16_t count;  // bytes placed in the buffer; 0 at the physical end
+    ErrorNumber error;    // when not 0, the read failed and count is 0
+};
+
+// Start-up: prepares the console, the exit path and the signal defaults,
+// and keeps the command tail as typed (names are matched against it).
+void start(TextRef commandTail) noexcept;
+
+// Opens an existing file for reading only, never creating one. A name
+// that names no readable file, or a directory, gives false.
+bool file_open(TextRef name, FileHandle& handle) noexcept;
+ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexcept;
+ErrorNumber file_close(FileHandle handle) noexcept;
+
+// Writes all count bytes to standard output, raw, in one call where the
+// system takes them; gives the error number of a write that failed.
+ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept;
+
+// Shows text to the user apart from standard output; failures are ignored,
+// as there is nowhere left to report them.
+void console_write(const char* bytes, std::uint16_t count) noexcept;
+
+// Closes every file still open, quietly, and ends the process.
+[[noreturn]] void process_exit(std::uint8_t status);
+
+}  // namespace platform

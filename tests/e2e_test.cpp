@@ -1,0 +1,259 @@
+// The built program, run as a user runs it: arguments, a working folder,
+// standard output to a pipe, a file or a device, and the exit status.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string usage =
+    "\nfolian: turns a file-description list into 65-byte listing records"
+    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+
+std::string record(const std::string& shown) { return shown + std::string(63 - shown.size(), ' ') + "\r\n"; }
+
+enum class Output { pipe, devFull, closed, readerGone };
+
+struct Outcome {
+    int status = -1;  // exit status, or -signal
+    std::string out;
+    std::string err;
+};
+
+// A folder of its own for each test, removed afterwards.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "folian-e2e-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    ~Folder() { fs::remove_all(path_); }
+
+    void write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(path_ / name, std::ios::binary) << bytes;
+    }
+    [[nodiscard]] const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+void drain(int outFd, int errFd, Outcome& outcome) {
+    pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
+    std::string* sinks[2] = {&outcome.out, &outcome.err};
+    int open = (outFd >= 0 ? 1 : 0) + 1;
+    if (outFd < 0) {
+        fds[0].fd = -1;
+    }
+    char buffer[4096];
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
+                const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+                if (got > 0) {
+                    sinks[i]->append(buffer, static_cast<std::size_t>(got));
+                } else {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                }
+            }
+        }
+    }
+}
+
+Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe) {
+    int outPipe[2] = {-1, -1};
+    int errPipe[2];
+    if (pipe(errPipe) != 0 || ((output == Output::pipe || output == Output::readerGone) && pipe(outPipe) != 0)) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    if (output == Output::readerGone) {
+        close(outPipe[0]);
+        outPipe[0] = -1;
+    }
+    // Built before fork: the child only makes system calls.
+    std::vector<char*> argv{const_cast<char*>(FOLIAN_BINARY)};
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(folder.c_str()) != 0) {
+            _exit(120);
+        }
+        dup2(errPipe[1], STDERR_FILENO);
+        if (output == Output::pipe || output == Output::readerGone) {
+            dup2(outPipe[1], STDOUT_FILENO);
+        } else if (output == Output::devFull) {
+            const int full = open("/dev/full", O_WRONLY);
+            dup2(full, STDOUT_FILENO);
+        } else {
+            close(STDOUT_FILENO);
+        }
+        std::signal(SIGPIPE, SIG_IGN);  // the program must not rely on its parent's setting
+        execv(FOLIAN_BINARY, argv.data());
+        _exit(121);
+    }
+    close(errPipe[1]);
+    if (outPipe[1] >= 0) {
+        close(outPipe[1]);
+    }
+    Outcome outcome;
+    drain(outPipe[0], errPipe[0], outcome);
+    int status = 0;
+    waitpid(child, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    return outcome;
+}
+
+const std::string sampleList =
+    "COMMAND.COM Command interpreter\r\n"
+    "README Read this first\r\n"
+    "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total\r\n"
+    "\r\n"
+    "last.txt without a line end";
+
+TEST(EndToEnd, WritesTheRecordsOfAList) {
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const Outcome plain = run(folder.path(), {"list.txt"});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "");
+    EXPECT_EQ(plain.out, record("command .com Command interpreter") + record("readme  .    Read this first") +
+                             record("verylong.tex A description that is much longer than fifty chara") +
+                             record("        .") + record("last    .txt without a line end"));
+
+    const Outcome tagged = run(folder.path(), {"list.txt", "/new"});
+    EXPECT_EQ(tagged.status, 0);
+    EXPECT_EQ(tagged.out.substr(0, 65), record("command .com NEW Command interpreter"));
+    EXPECT_EQ(tagged.out.size(), 5 * 65U);
+}
+
+TEST(EndToEnd, StopsAtCtrlZAndKeepsBytesAsTheyAre) {
+    Folder folder;
+    folder.write("L", std::string("A.B caf\xE9\r\nC.D e\0f\r\nE.F\x1Agone\r\n", 29));
+    const Outcome outcome = run(folder.path(), {"l"});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, record("a       .b   caf\xE9") + record("c       .d   e") + record("e       .f   E.F"));
+}
+
+TEST(EndToEnd, ShowsTheUsageMessageWhenTheInputCantBeOpened) {
+    Folder folder;
+    fs::create_directory(folder.path() / "SUBDIR");
+    folder.write("SECRET.TXT", "x\r\n");
+    fs::permissions(folder.path() / "SECRET.TXT", fs::perms::none);
+    std::vector<std::vector<std::string>> calls = {{}, {"missing.txt"}, {"subdir"}, {"."}, {"/abc"}};
+    if (geteuid() != 0) {  // root reads any file
+        calls.push_back({"secret.txt"});
+    }
+    for (const auto& args : calls) {
+        const Outcome outcome = run(folder.path(), args);
+        const std::string shown = args.empty() ? "(no argument)" : args[0];
+        EXPECT_EQ(outcome.status, 1) << shown;
+        EXPECT_EQ(outcome.out, "") << shown;
+        EXPECT_EQ(outcome.err, usage) << shown;
+    }
+}
+
+TEST(EndToEnd, OpensTheFileWhateverTheCaseOfItsName) {
+    Folder folder;
+    folder.write("List.TXT", "ONLY.TXT one spelling\r\n");
+    EXPECT_EQ(run(folder.path(), {"list.txt"}).out, record("only    .txt one spelling"));
+    EXPECT_EQ(run(folder.path(), {"LIST.txt"}).out, record("only    .txt one spelling"));
+}
+
+TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
+    Folder folder;
+    folder.write("notes.txt", "A lower\r\n");
+    folder.write("NOTES.TXT", "B upper\r\n");
+    folder.write("Notes.txt", "C mixed\r\n");
+    EXPECT_EQ(run(folder.path(), {"notes.txt"}).out, record("a       .    lower"));
+    EXPECT_EQ(run(folder.path(), {"NOTES.TXT"}).out, record("b       .    upper"));
+    EXPECT_EQ(run(folder.path(), {"Notes.txt"}).out, record("c       .    mixed"));
+    // Typed as none of them: "NOTES.TXT" comes first in byte order.
+    EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, record("b       .    upper"));
+}
+
+TEST(EndToEnd, BlanksInsideANameStay) {
+    Folder folder;
+    folder.write("my list.txt", "X.Y z\r\n");
+    EXPECT_EQ(run(folder.path(), {"my list.txt"}).out, record("x       .y   z"));
+    EXPECT_EQ(run(folder.path(), {"my", "list.txt"}).out, record("x       .y   z"));
+}
+
+TEST(EndToEnd, FullDiskIsARunFailure) {
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const Outcome outcome = run(folder.path(), {"list.txt"}, Output::devFull);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "\nRun-time error #000028\n");
+}
+
+TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const Outcome outcome = run(folder.path(), {"list.txt"}, Output::closed);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.err, "\nRun-time error #000009\n");
+}
+
+TEST(EndToEnd, ReaderThatGoesAwayEndsTheRunQuietly) {
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const Outcome outcome = run(folder.path(), {"list.txt"}, Output::readerGone);
+    EXPECT_EQ(outcome.status, -SIGPIPE);
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {
+    // Reading /proc/self/mem at offset 0 fails with EIO.
+    Folder folder;
+    fs::create_symlink("/proc/self/mem", folder.path() / "MEM");
+    const Outcome outcome = run(folder.path(), {"mem"});
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.out, "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(outcome.err, "");
+}
+
+TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const std::string expected = run(folder.path(), {"list.txt"}).out;
+    ASSERT_EQ(mkfifo((folder.path() / "PIPE").c_str(), 0600), 0);
+    std::thread feeder([&] {
+        const int fd = open((folder.path() / "PIPE").c_str(), O_WRONLY);
+        for (char c : sampleList) {
+            EXPECT_EQ(write(fd, &c, 1), 1);
+            usleep(200);
+        }
+        close(fd);
+    });
+    const Outcome outcome = run(folder.path(), {"pipe"});
+    feeder.join();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, expected);
+}
+
+}  // namespace

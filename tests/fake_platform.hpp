@@ -1,0 +1,52 @@
+// A stand-in for the platform layer, linked into the unit tests: one
+// scripted input file, captured standard output and console, and a
+// process exit that throws instead of ending the test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+
+namespace fake {
+
+// Thrown by platform::process_exit.
+struct Exit {
+    std::uint8_t status;
+};
+
+struct World {
+    // The one file there is, and how it behaves.
+    std::string fileName = "LIST.TXT";
+    std::string content;
+    std::vector<std::uint16_t> readSizes;  // most bytes per read, cycled; empty: as many as asked
+    int failingRead = 0;                   // this read (from 1) fails; 0: none does
+    platform::ErrorNumber readError = 5;
+    platform::ErrorNumber closeError = 0;
+    int failingWrite = 0;  // this write to standard output (from 1) fails
+    bool laterWritesFail = true;  // and so does every write after it
+    platform::ErrorNumber writeError = 28;
+
+    // What happened.
+    std::size_t offset = 0;
+    bool open = false;
+    bool metEnd = false;  // a read gave 0 bytes
+    int reads = 0;
+    int readsAfterEnd = 0;
+    int closes = 0;
+    int closedOnExit = 0;
+    int writes = 0;
+    std::string out;
+    std::string console;
+};
+
+extern World world;
+
+// A fresh world with that file content.
+void reset(const std::string& content = "");
+
+// Runs the program as main does, with that command tail; gives the exit status.
+std::uint8_t run_program(const std::string& commandTail);
+
+}  // namespace fake
