@@ -5,9 +5,9 @@ Text command_tail(int argc, const char* const argv[]) noexcept {
     for (int i = 1; i < argc && argv[i] != nullptr; ++i) {
         tail.append(" ");
         const char* arg = argv[i];
-        const std::size_t typed = std::strcspn(arg, "\r");
+        const std::size_t typed = std::strcspn(arg, "\r\n");
         tail.append(text_bytes(arg, typed));
-        if (arg[typed] == '\r') {
+        if (arg[typed] != '\0') {
             break;
         }
     }
