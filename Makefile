@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test clean
+.PHONY: all configure demo test sanitize fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -18,5 +18,28 @@ demo: all
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# Every test, end-to-end included, against a build with ASan and UBSan.
+# Any sanitizer report aborts the process it is in, and so fails a test.
+sanitize:
+	$(MAKE) test BUILD=build-sanitize \
+	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DFOLIAN_SANITIZE=ON $(CMAKE_ARGS)"
+
+# libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := reader record tail
+fuzz:
+	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DFOLIAN_FUZZ=ON -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build build-fuzz -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/crashes && \
+	  echo "--- fuzzing $$t for $(FUZZ_SECONDS)s" && \
+	  if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=6000 \
+	      -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	      > build-fuzz/fuzz-$$t.log 2>&1; \
+	  then grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz-$$t.log; \
+	  else tail -n 40 build-fuzz/fuzz-$$t.log; exit 1; fi; \
+	done
+
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) build-sanitize build-fuzz

@@ -41,6 +41,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
 
 ReadResult file_read(FileHandle /*handle*/, char* buffer, std::uint16_t size) noexcept {
     ++world.reads;
+    world.lastReadAt = world.offset;
     if (world.metEnd) {
         ++world.readsAfterEnd;
     }

@@ -29,7 +29,8 @@ struct World {
     platform::ErrorNumber writeError = 28;
 
     // What happened.
-    std::size_t offset = 0;
+    std::size_t offset = 0;      // bytes of content read so far
+    std::size_t lastReadAt = 0;  // the offset the last read began at
     bool open = false;
     bool metEnd = false;  // a read gave 0 bytes
     int reads = 0;

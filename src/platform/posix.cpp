@@ -107,6 +107,13 @@ int open_readable(const char* path) noexcept {
         errno = EISDIR;
         return -1;
     }
+    // With standard output or the console closed, the file would get
+    // their descriptor and take their writes; keep it above them.
+    if (fd <= STDERR_FILENO) {
+        const int high = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        close(fd);
+        fd = high;
+    }
     return fd;
 }
 
