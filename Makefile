@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test sanitize fuzz clean
+.PHONY: all configure demo test bench sanitize fuzz clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,6 +17,12 @@ demo: all
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# folian against a baseline that only makes the same system calls, on a
+# large generated list kept in BENCH_DIR.
+BENCH_DIR ?= $(or $(TMPDIR),/tmp)/folian-bench
+bench: all
+	python3 bench/run.py --build $(BUILD) --dir $(BENCH_DIR)
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.

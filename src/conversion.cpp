@@ -43,12 +43,17 @@ void split_command_tail(TextRef commandTail) {
     inputName = text_trim(lineText);
 }
 
+// Each field is joined left to right in one text, in place, and then cut
+// to its width by the assignment.
 void convert_line() {
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
-    descField = text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1),
-                                                                       ListingRecord::descWidth))),
-                            text_spaces(ListingRecord::descWidth));
+
+    Text joined = optionTag;
+    text_append(joined, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth)));
+    text_append(joined, text_spaces(ListingRecord::descWidth));
+    descField = joined;
+
     if (dotPos > 0) {
         nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
@@ -57,13 +62,21 @@ void convert_line() {
         nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
         extField = "";
     }
-    nameField = text_concat(text_lower(nameField), text_spaces(ListingRecord::nameWidth));
-    extField = text_concat(text_lower(extField), text_spaces(ListingRecord::extWidth));
-    recordText = text_concat(
-        text_concat(
-            text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
-            text_char('\r')),
-        text_char('\n'));
+
+    joined = text_lower(nameField);
+    text_append(joined, text_spaces(ListingRecord::nameWidth));
+    nameField = joined;
+    joined = text_lower(extField);
+    text_append(joined, text_spaces(ListingRecord::extWidth));
+    extField = joined;
+
+    recordText = nameField;
+    text_append(recordText, ".");
+    text_append(recordText, extField);
+    text_append(recordText, " ");
+    text_append(recordText, descField);
+    text_append(recordText, text_char('\r'));
+    text_append(recordText, text_char('\n'));
 }
 
 ExitStatus run_conversion(TextRef commandTail) {

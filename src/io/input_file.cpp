@@ -1,6 +1,7 @@
 #include "io/input_file.hpp"
 
 #include <array>
+#include <cstring>
 
 #include "exit.hpp"
 
@@ -19,6 +20,32 @@ constexpr auto stopsRun = [] {
     stops[0] = true;
     return stops;
 }();
+
+// True when some byte of the eight in word is below 0x1B. Every byte
+// that stops a run (0x00, LF, CR, Ctrl-Z) is, so a word without one is
+// all ordinary characters.
+constexpr bool has_low_byte(std::uint64_t word) noexcept {
+    constexpr std::uint64_t ones = 0x0101010101010101ULL;
+    constexpr std::uint64_t highs = 0x8080808080808080ULL;
+    return ((word - ones * 0x1B) & ~word & highs) != 0;
+}
+
+// The end of the run of ordinary bytes in block from from, at most limit.
+std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit) noexcept {
+    for (;;) {
+        std::uint64_t word = 0;
+        while (limit - from >= 8 && (std::memcpy(&word, block + from, 8), !has_low_byte(word))) {
+            from += 8;
+        }
+        const std::uint16_t stop = limit - from < 8 ? limit : from + 8;
+        while (from < stop && !stopsRun[static_cast<unsigned char>(block[from])]) {
+            ++from;
+        }
+        if (from < stop || from == limit) {
+            return from;
+        }
+    }
+}
 
 void require_opened(const InputFile& file) {
     if (file.state == FileState::never_opened) {
@@ -79,10 +106,7 @@ bool read_line(InputFile& file, Line& line) {
         // bytes from there at once, up to the line's limit.
         const std::uint16_t room = textLimit - taken;
         const std::uint16_t limit = file.fill - file.readPos < room ? file.fill : file.readPos + room;
-        std::uint16_t end = file.readPos;
-        while (end < limit && !stopsRun[static_cast<unsigned char>(file.block[end])]) {
-            ++end;
-        }
+        const std::uint16_t end = run_end(file.block, file.readPos, limit);
         const auto run = static_cast<std::uint8_t>(end - file.readPos);
         if (visible) {
             line.append(TextRef(file.block + file.readPos, run));

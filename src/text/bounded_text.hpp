@@ -93,17 +93,32 @@ public:
     // Adds characters behind the text, cut to the capacity. The caller
     // hands over no zero bytes (a TextRef never holds one).
     void append(TextRef value) noexcept {
-        std::uint8_t room = N - length_;
-        std::uint8_t count = value.length < room ? value.length : room;
-        std::memmove(chars_ + length_, value.chars, count);
+        const std::uint8_t room = N - length_;
+        const std::uint8_t count = value.length < room ? value.length : room;
+        // The source may be this text itself, but never its free part.
+        std::memcpy(chars_ + length_, value.chars, count);
         length_ = static_cast<std::uint8_t>(length_ + count);
         chars_[length_] = '\0';
     }
 
+    // Stores value with every byte b replaced by map[b]; the map turns no
+    // byte into 0.
+    void assign_mapped(TextRef value, const char (&map)[256]) noexcept {
+        const std::uint8_t count = value.length < N ? value.length : N;
+        for (std::uint8_t i = 0; i < count; ++i) {
+            chars_[i] = map[static_cast<unsigned char>(value.chars[i])];
+        }
+        length_ = count;
+        chars_[count] = '\0';
+    }
+
 private:
+    // The value may be a piece of this very text.
     void assign(TextRef value) noexcept {
-        length_ = 0;
-        append(value);
+        const std::uint8_t count = value.length < N ? value.length : N;
+        std::memmove(chars_, value.chars, count);
+        length_ = count;
+        chars_[count] = '\0';
     }
 
     std::uint8_t length_ = 0;

@@ -1,32 +1,161 @@
 // The operations on texts. They read their arguments, never change them,
-// and return a new text or a number.
+// and return a new text or a number. They are small and run for every
+// line, so they are defined here, where the compiler can fold them into
+// their callers.
+//
+// Operations that only pick a piece of their source (text_sub and the
+// trims) give a TextRef into it: nothing is copied until the piece is
+// stored. Such a result lives as long as its source does, so use it in
+// the same expression or store it in a text.
 #pragma once
 
+#include <array>
+
 #include "text/bounded_text.hpp"
+
+namespace text_detail {
+
+inline constexpr char blank = ' ';
+inline constexpr char tab = '\t';
+
+// A byte map that adds delta to the bytes from..to (an ASCII letter range).
+struct CaseMap {
+    char map[256];
+    constexpr CaseMap(char from, char to, int delta) : map() {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<char>(b);
+            map[b] = (c >= from && c <= to) ? static_cast<char>(c + delta) : c;
+        }
+    }
+};
+
+inline constexpr CaseMap toUpper('a', 'z', 'A' - 'a');
+inline constexpr CaseMap toLower('A', 'Z', 'a' - 'A');
+
+inline constexpr auto blanks = [] {
+    std::array<char, textLimit> run{};
+    run.fill(blank);
+    return run;
+}();
+
+// Every character once, at the index of its own code.
+inline constexpr auto characters = [] {
+    std::array<char, 256> all{};
+    for (int b = 0; b < 256; ++b) {
+        all[static_cast<std::size_t>(b)] = static_cast<char>(b);
+    }
+    return all;
+}();
+
+// The n characters of source from offset first on.
+constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noexcept {
+    return {source.chars + first, n};
+}
+
+// The run failure of a join that would reach 255 characters.
+[[noreturn]] void too_long();
+
+}  // namespace text_detail
 
 // Byte-for-byte equality of two texts.
 inline bool text_equal(TextRef a, TextRef b) noexcept {
     return a.length == b.length && std::memcmp(a.chars, b.chars, a.length) == 0;
 }
 
-Text text_upper(TextRef text) noexcept;
-Text text_lower(TextRef text) noexcept;
+// The letters a to z become A to Z; nothing else changes.
+inline Text text_upper(TextRef text) noexcept {
+    Text upper;
+    upper.assign_mapped(text, text_detail::toUpper.map);
+    return upper;
+}
+
+// The letters A to Z become a to z; nothing else changes.
+inline Text text_lower(TextRef text) noexcept {
+    Text lower;
+    lower.assign_mapped(text, text_detail::toLower.map);
+    return lower;
+}
+
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
-Pos text_find(TextRef needle, TextRef haystack) noexcept;
+inline Pos text_find(TextRef needle, TextRef haystack) noexcept {
+    if (needle.length == 0 || needle.length > haystack.length) {
+        return 0;
+    }
+    // Candidates are the places of the needle's first character from which
+    // the whole needle still fits.
+    const char* at = haystack.chars;
+    const char* const last = haystack.chars + (haystack.length - needle.length);
+    while (at <= last) {
+        at = static_cast<const char*>(std::memchr(at, needle.chars[0], static_cast<std::size_t>(last - at) + 1));
+        if (at == nullptr) {
+            return 0;
+        }
+        if (std::memcmp(at + 1, needle.chars + 1, needle.length - 1U) == 0) {
+            return static_cast<Pos>(at - haystack.chars + 1);
+        }
+        ++at;
+    }
+    return 0;
+}
+
 // At most count characters of source from position start on; empty for a
 // start below 1 or past the end.
-Text text_sub(TextRef source, Pos start, Count count) noexcept;
+inline TextRef text_sub(TextRef source, Pos start, Count count) noexcept {
+    if (start < 1 || start > source.length) {
+        return text_detail::piece(source, 0, 0);
+    }
+    const auto first = static_cast<std::uint8_t>(start - 1);
+    const std::uint8_t rest = source.length - first;
+    return text_detail::piece(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
+}
+
 // Drops trailing blanks only.
-Text text_trim_right(TextRef text) noexcept;
+inline TextRef text_trim_right(TextRef text) noexcept {
+    std::uint8_t end = text.length;
+    while (end > 0 && text.chars[end - 1] == text_detail::blank) {
+        --end;
+    }
+    return text_detail::piece(text, 0, end);
+}
+
 // Drops leading blanks and tabs.
-Text text_trim_left(TextRef text) noexcept;
+inline TextRef text_trim_left(TextRef text) noexcept {
+    std::uint8_t first = 0;
+    while (first < text.length && (text.chars[first] == text_detail::blank || text.chars[first] == text_detail::tab)) {
+        ++first;
+    }
+    return text_detail::piece(text, first, text.length - first);
+}
+
 // text_trim_right, then text_trim_left.
-Text text_trim(TextRef text) noexcept;
-// n blanks; n above 255 gives 255, all that a text can hold.
-Text text_spaces(Count n) noexcept;
-// The one character given by the low 8 bits of code; empty when they are 0.
-Text text_char(Count code) noexcept;
+inline TextRef text_trim(TextRef text) noexcept { return text_trim_left(text_trim_right(text)); }
+
+// n blanks; n above 255 gives 255, all that a text can hold. The text is a
+// constant, so nothing is copied to make it.
+inline TextRef text_spaces(Count n) noexcept {
+    return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
+}
+
+// The one character given by the low 8 bits of code; empty when they are
+// 0. A constant, like text_spaces.
+inline TextRef text_char(Count code) noexcept {
+    const std::uint8_t b = code & 0xFF;
+    return {text_detail::characters.data() + b, b == 0 ? std::uint8_t{0} : std::uint8_t{1}};
+}
+
+// text becomes text_concat(text, more), without copying text first.
+inline void text_append(Text& text, TextRef more) {
+    if (text.length() + more.length >= textLimit) {
+        text_detail::too_long();
+    }
+    text.append(more);
+}
+
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result.
-Text text_concat(TextRef first, TextRef second);
+inline Text text_concat(TextRef first, TextRef second) {
+    Text joined(first);
+    text_append(joined, second);
+    return joined;
+}
