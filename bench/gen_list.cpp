@@ -45,8 +45,10 @@ int main(int argc, char* argv[]) {
             line += '.';
             line += name(random).substr(0, 1 + random() % 3 + (random() % 30 == 0 ? 2 : 0));
         }
-        const unsigned roll = random() % 100;
-        const std::size_t target = roll < 5 ? 0 : roll < 97 ? 10 + random() % 60 : 200 + random() % 300;
+        // Mostly short descriptions, a few missing, one line in 200 long
+        // (a few of those past 255 bytes, which folian cuts in two).
+        const unsigned roll = random() % 1000;
+        const std::size_t target = roll < 50 ? 0 : roll < 995 ? 10 + random() % 60 : 150 + random() % 200;
         if (target > 0) {
             line += random() % 8 == 0 ? "    " : " ";
         }

@@ -6,18 +6,16 @@ import argparse
 import os
 import statistics
 import subprocess
-import time
 
 
-def run(argv, cwd, out_path):
-    with open(out_path, "wb") as out:
-        start = time.perf_counter()
-        child = subprocess.Popen(argv, cwd=cwd, stdout=out, stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
-        wall = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != 0:
-        raise SystemExit(f"{argv[0]} failed: {status}")
-    return wall, usage.ru_maxrss
+def run(build, argv, cwd, out_path):
+    """Runs argv in cwd with standard output to out_path: (seconds, peak KiB)."""
+    measure = os.path.join(build, "bench", "measure")
+    done = subprocess.run([measure, out_path, cwd] + argv, capture_output=True, text=True)
+    if done.returncode != 0:
+        raise SystemExit(f"{argv[0]} failed: {done.stderr}")
+    wall, peak = done.stdout.split()
+    return float(wall), int(peak)
 
 
 def main():
@@ -32,7 +30,7 @@ def main():
     folian = os.path.join(build, "folian")
     baseline = os.path.join(build, "bench", "baseline")
     os.makedirs(args.dir, exist_ok=True)
-    big = os.path.join(args.dir, f"BIG{args.lines}.BBS")
+    big = os.path.join(args.dir, f"LIST{args.lines}.BBS")
     small = os.path.join(args.dir, "SMALL.BBS")
     for path, lines in ((big, args.lines), (small, 10)):
         if not os.path.exists(path):
@@ -41,21 +39,24 @@ def main():
     name = os.path.basename(big).lower()
     print(f"list: {big}, {args.lines} lines, {size} bytes; {args.rounds} rounds")
 
-    out = os.path.join(args.dir, "out")
+    out = {"folian": os.path.join(args.dir, "out-folian"), "baseline": os.path.join(args.dir, "out-baseline")}
     times = {"folian": [], "baseline": []}
     rss = []
     for _ in range(args.rounds):
-        wall, peak = run([folian, name], args.dir, out)
+        wall, peak = run(build, [folian, name], args.dir, out["folian"])
         times["folian"].append(wall)
         rss.append(peak)
-        times["baseline"].append(run([baseline, big], args.dir, out)[0])
+        times["baseline"].append(run(build, [baseline, big], args.dir, out["baseline"])[0])
+    writes = {who: os.path.getsize(path) // 65 for who, path in out.items()}
 
     folian_median = statistics.median(times["folian"])
     baseline_median = statistics.median(times["baseline"])
-    _, small_rss = run([folian, "small.bbs"], args.dir, out)
+    _, small_rss = run(build, [folian, "small.bbs"], args.dir, out["folian"])
     print(f"folian   median {folian_median:.3f} s")
     print(f"baseline median {baseline_median:.3f} s")
-    print(f"ratio folian/baseline {folian_median / baseline_median:.3f}")
+    print(f"ratio folian/baseline {folian_median / baseline_median:.3f}"
+          f" (records written: folian {writes['folian']}, baseline {writes['baseline']};"
+          " folian cuts lines past 255 bytes in two)")
     print(f"folian peak RSS: {max(rss)} KiB for {args.lines} lines, {small_rss} KiB for 10 lines")
 
 

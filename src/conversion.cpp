@@ -43,40 +43,31 @@ void split_command_tail(TextRef commandTail) {
     inputName = text_trim(lineText);
 }
 
-// Each field is joined left to right in one text, in place, and then cut
-// to its width by the assignment.
+// Each field is built in place in its own variable, whose capacity does
+// the cutting: appending to a full field adds nothing. No join here comes
+// near the 255-character limit (the longest is the 65-byte record).
 void convert_line() {
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
 
-    Text joined = optionTag;
-    text_append(joined, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth)));
-    text_append(joined, text_spaces(ListingRecord::descWidth));
-    descField = joined;
+    descField = optionTag;
+    descField.append(text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth)));
+    descField.fill(' ');
 
     if (dotPos > 0) {
-        nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
+        nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(dotPos - 1)), lowerMap);
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
-        extField = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
+        extField.assign_mapped(text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum)),
+                               lowerMap);
     } else {
-        nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
+        nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(spacePos - 1)), lowerMap);
         extField = "";
     }
+    nameField.fill(' ');
+    extField.fill(' ');
 
-    joined = text_lower(nameField);
-    text_append(joined, text_spaces(ListingRecord::nameWidth));
-    nameField = joined;
-    joined = text_lower(extField);
-    text_append(joined, text_spaces(ListingRecord::extWidth));
-    extField = joined;
-
-    recordText = nameField;
-    text_append(recordText, ".");
-    text_append(recordText, extField);
-    text_append(recordText, " ");
-    text_append(recordText, descField);
-    text_append(recordText, text_char('\r'));
-    text_append(recordText, text_char('\n'));
+    recordText.assign_joined(nameField, TextRef("."), extField, TextRef(" "), descField, text_char('\r'),
+                             text_char('\n'));
 }
 
 ExitStatus run_conversion(TextRef commandTail) {

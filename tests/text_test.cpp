@@ -160,35 +160,18 @@ TEST(TextConcat, JoinsBelowTheLimit) {
     }
 }
 
-TEST(TextConcat, AppendInPlaceJoinsTheSame) {
-    for (auto [first, second] : {std::pair{0, 0}, {3, 4}, {254, 0}, {200, 54}, {0, 254}}) {
+TEST(TextConcat, FailsTheRunAtTwoHundredFiftyFiveCharacters) {
+    for (auto [first, second] : {std::pair{254, 1}, {255, 0}, {200, 55}, {0, 255}}) {
+        fake::reset();
         const std::string a(static_cast<std::size_t>(first), 'a');
         const std::string b(static_cast<std::size_t>(second), 'b');
-        Text text(as_text(a));
-        text_append(text, as_text(b));
-        EXPECT_EQ(as_string(text), a + b);
-    }
-}
-
-TEST(TextConcat, FailsTheRunAtTwoHundredFiftyFiveCharacters) {
-    for (bool inPlace : {false, true}) {
-        for (auto [first, second] : {std::pair{254, 1}, {255, 0}, {200, 55}, {0, 255}}) {
-            fake::reset();
-            const std::string a(static_cast<std::size_t>(first), 'a');
-            const std::string b(static_cast<std::size_t>(second), 'b');
-            try {
-                Text text(as_text(a));
-                if (inPlace) {
-                    text_append(text, as_text(b));
-                } else {
-                    text = text_concat(text, as_text(b));
-                }
-                ADD_FAILURE() << first << " + " << second << " characters were joined";
-            } catch (const fake::Exit& exit) {
-                EXPECT_EQ(exit.status, 2);
-            }
-            EXPECT_EQ(fake::world.out, "\r\nRun-time error #000303\r\n\r\n");
+        try {
+            text_concat(as_text(a), as_text(b));
+            ADD_FAILURE() << first << " + " << second << " characters were joined";
+        } catch (const fake::Exit& exit) {
+            EXPECT_EQ(exit.status, 2);
         }
+        EXPECT_EQ(fake::world.out, "\r\nRun-time error #000303\r\n\r\n");
     }
 }
 

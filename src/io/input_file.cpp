@@ -3,6 +3,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "exit.hpp"
 
 namespace {
@@ -21,9 +25,36 @@ constexpr auto stopsRun = [] {
     return stops;
 }();
 
-// True when some byte of the eight in word is below 0x1B. Every byte
-// that stops a run (0x00, LF, CR, Ctrl-Z) is, so a word without one is
-// all ordinary characters.
+#if defined(__SSE2__)
+
+// The end of the run of ordinary bytes in block from from, at most limit:
+// sixteen bytes at a time, compared with each of the four stop bytes.
+std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit) noexcept {
+    const __m128i crs = _mm_set1_epi8(cr);
+    const __m128i lfs = _mm_set1_epi8(lf);
+    const __m128i ctrlZs = _mm_set1_epi8(ctrlZ);
+    const __m128i zeros = _mm_setzero_si128();
+    while (limit - from >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + from));
+        const __m128i stops = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, crs), _mm_cmpeq_epi8(bytes, lfs)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(bytes, ctrlZs), _mm_cmpeq_epi8(bytes, zeros)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+        if (mask != 0) {
+            return static_cast<std::uint16_t>(from + __builtin_ctz(mask));
+        }
+        from += 16;
+    }
+    while (from < limit && !stopsRun[static_cast<unsigned char>(block[from])]) {
+        ++from;
+    }
+    return from;
+}
+
+#else
+
+// True when some byte of the eight in word is below 0x1B. Every byte that
+// stops a run (0x00, LF, CR, Ctrl-Z) is, so a word without one is all
+// ordinary characters.
 constexpr bool has_low_byte(std::uint64_t word) noexcept {
     constexpr std::uint64_t ones = 0x0101010101010101ULL;
     constexpr std::uint64_t highs = 0x8080808080808080ULL;
@@ -47,9 +78,11 @@ std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit
     }
 }
 
+#endif
+
 void require_opened(const InputFile& file) {
     if (file.state == FileState::never_opened) {
-        run_failure(failureNeverOpened);
+        input_never_opened();
     }
 }
 
@@ -77,6 +110,8 @@ bool look_ahead(InputFile& file) {
 }
 
 }  // namespace
+
+void input_never_opened() { run_failure(failureNeverOpened); }
 
 bool open_input(InputFile& file, TextRef name) noexcept {
     file.state = FileState::never_opened;
@@ -143,11 +178,6 @@ bool read_line(InputFile& file, Line& line) {
         }
     }
     return true;
-}
-
-bool at_end(const InputFile& file) {
-    require_opened(file);
-    return file.endFlag;
 }
 
 void close_input(InputFile& file) {

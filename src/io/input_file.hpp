@@ -33,7 +33,15 @@ bool open_input(InputFile& file, TextRef name) noexcept;
 // Delivers the next line into line (which is replaced whole, and emptied
 // when no line comes). False when the input has ended.
 bool read_line(InputFile& file, Line& line);
+// The run failure of using a file that was never opened.
+[[noreturn]] void input_never_opened();
+
 // The end flag. It never looks ahead: the read_line that meets the end sets it.
-bool at_end(const InputFile& file);
+inline bool at_end(const InputFile& file) {
+    if (file.state == FileState::never_opened) {
+        input_never_opened();
+    }
+    return file.endFlag;
+}
 // Closes an open file; a failed close is a run failure.
 void close_input(InputFile& file);

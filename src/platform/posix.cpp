@@ -195,8 +195,16 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 }
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
+    const ssize_t put = write(STDOUT_FILENO, bytes, count);
+    if (put == count) {
+        return 0;  // the usual case: all of it at once
+    }
+    if (put > 0) {
+        bytes += put;
+        count = static_cast<std::uint16_t>(count - put);
+    }
     ErrorNumber error = 0;
-    write_all(STDOUT_FILENO, bytes, count, error);
+    write_all(STDOUT_FILENO, bytes, count, error);  // the rest, or the failure again
     return error;
 }
 

@@ -43,6 +43,42 @@ inline TextRef text_bytes(const char* bytes, std::size_t count) noexcept {
     return {bytes, static_cast<std::uint8_t>(count)};
 }
 
+// Copies n bytes, at most Most, between places that do not overlap, as a
+// few fixed-size moves: pieces of 16, then one that ends exactly at n, and
+// for short runs two overlapping moves. Texts are short, and a general copy
+// routine costs more in setting up than in moving them.
+template <std::size_t Most>
+void copy_chars(char* to, const char* from, std::size_t n) noexcept {
+    if constexpr (Most >= 16) {
+        if (n >= 16) {
+            for (std::size_t i = 0; i + 16 < n; i += 16) {
+                std::memcpy(to + i, from + i, 16);
+            }
+            std::memcpy(to + n - 16, from + n - 16, 16);
+            return;
+        }
+    }
+    if constexpr (Most >= 8) {
+        if (n >= 8) {
+            std::memcpy(to, from, 8);
+            std::memcpy(to + n - 8, from + n - 8, 8);
+            return;
+        }
+    }
+    if constexpr (Most >= 4) {
+        if (n >= 4) {
+            std::memcpy(to, from, 4);
+            std::memcpy(to + n - 4, from + n - 4, 4);
+            return;
+        }
+    }
+    if (n > 0) {
+        to[0] = from[0];
+        to[n / 2] = from[n / 2];
+        to[n - 1] = from[n - 1];
+    }
+}
+
 // A text of capacity N. Assigning a longer value keeps its first N
 // characters; a shorter one is stored as it is. The characters are always
 // followed by a zero byte, so they can be handed on whole. Copies move only
@@ -56,19 +92,19 @@ public:
 
     BoundedText() noexcept { chars_[0] = '\0'; }
     BoundedText(TextRef value) noexcept { assign(value); }
-    BoundedText(const BoundedText& other) noexcept { assign(other); }
+    BoundedText(const BoundedText& other) noexcept { assign<N>(other); }
     template <std::uint8_t M>
     BoundedText(const BoundedText<M>& other) noexcept {
-        assign(other);
+        assign<(M < N ? M : N)>(other);
     }
 
     BoundedText& operator=(const BoundedText& other) noexcept {
-        assign(other);
+        assign<N>(other);
         return *this;
     }
     template <std::uint8_t M>
     BoundedText& operator=(const BoundedText<M>& other) noexcept {
-        assign(other);
+        assign<(M < N ? M : N)>(other);
         return *this;
     }
     BoundedText& operator=(TextRef value) noexcept {
@@ -92,12 +128,25 @@ public:
 
     // Adds characters behind the text, cut to the capacity. The caller
     // hands over no zero bytes (a TextRef never holds one).
-    void append(TextRef value) noexcept {
-        const std::uint8_t room = N - length_;
-        const std::uint8_t count = value.length < room ? value.length : room;
-        // The source may be this text itself, but never its free part.
-        std::memcpy(chars_ + length_, value.chars, count);
-        length_ = static_cast<std::uint8_t>(length_ + count);
+    void append(TextRef value) noexcept { append_at_most<N>(value); }
+    template <std::uint8_t M>
+    void append(const BoundedText<M>& other) noexcept {
+        append_at_most<(M < N ? M : N)>(other);
+    }
+
+    // Fills the rest of the text with c, up to its capacity: the same as
+    // appending a run of capacity blanks when c is a blank.
+    void fill(char c) noexcept {
+        std::memset(chars_ + length_, c, N - length_);
+        length_ = N;
+        chars_[N] = '\0';
+    }
+
+    // Stores the parts one behind the other, each cut to the room left.
+    template <class... Parts>
+    void assign_joined(const Parts&... parts) noexcept {
+        length_ = 0;
+        (put_part(parts), ...);
         chars_[length_] = '\0';
     }
 
@@ -113,12 +162,39 @@ public:
     }
 
 private:
-    // The value may be a piece of this very text.
+    template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
-        std::memmove(chars_, value.chars, count);
+        if (value.chars >= chars_ && value.chars <= chars_ + N) {
+            std::memmove(chars_, value.chars, count);  // a piece of this very text
+        } else {
+            copy_chars<Most>(chars_, value.chars, count);
+        }
         length_ = count;
         chars_[count] = '\0';
+    }
+    void assign(TextRef value) noexcept { assign<N>(value); }
+
+    template <std::uint8_t Most>
+    void append_at_most(TextRef value) noexcept {
+        put<Most>(value);
+        chars_[length_] = '\0';
+    }
+
+    // Appends without the zero byte behind; the caller sets it.
+    template <std::uint8_t Most>
+    void put(TextRef value) noexcept {
+        const std::uint8_t room = N - length_;
+        const std::uint8_t count = value.length < room ? value.length : room;
+        // The source may be this text itself, but never its free part.
+        copy_chars<Most>(chars_ + length_, value.chars, count);
+        length_ = static_cast<std::uint8_t>(length_ + count);
+    }
+    // One part of assign_joined.
+    void put_part(TextRef value) noexcept { put<N>(value); }
+    template <std::uint8_t M>
+    void put_part(const BoundedText<M>& other) noexcept {
+        put<(M < N ? M : N)>(other);
     }
 
     std::uint8_t length_ = 0;

@@ -57,6 +57,11 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
 
 }  // namespace text_detail
 
+// The byte maps behind text_upper and text_lower, for mapping a value
+// while it is stored (BoundedText::assign_mapped).
+inline constexpr const char (&upperMap)[256] = text_detail::toUpper.map;
+inline constexpr const char (&lowerMap)[256] = text_detail::toLower.map;
+
 // Byte-for-byte equality of two texts.
 inline bool text_equal(TextRef a, TextRef b) noexcept {
     return a.length == b.length && std::memcmp(a.chars, b.chars, a.length) == 0;
@@ -65,14 +70,14 @@ inline bool text_equal(TextRef a, TextRef b) noexcept {
 // The letters a to z become A to Z; nothing else changes.
 inline Text text_upper(TextRef text) noexcept {
     Text upper;
-    upper.assign_mapped(text, text_detail::toUpper.map);
+    upper.assign_mapped(text, upperMap);
     return upper;
 }
 
 // The letters A to Z become a to z; nothing else changes.
 inline Text text_lower(TextRef text) noexcept {
     Text lower;
-    lower.assign_mapped(text, text_detail::toLower.map);
+    lower.assign_mapped(text, lowerMap);
     return lower;
 }
 
@@ -144,18 +149,13 @@ inline TextRef text_char(Count code) noexcept {
     return {text_detail::characters.data() + b, b == 0 ? std::uint8_t{0} : std::uint8_t{1}};
 }
 
-// text becomes text_concat(text, more), without copying text first.
-inline void text_append(Text& text, TextRef more) {
-    if (text.length() + more.length >= textLimit) {
-        text_detail::too_long();
-    }
-    text.append(more);
-}
-
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result.
 inline Text text_concat(TextRef first, TextRef second) {
+    if (first.length + second.length >= textLimit) {
+        text_detail::too_long();
+    }
     Text joined(first);
-    text_append(joined, second);
+    joined.append(second);
     return joined;
 }
