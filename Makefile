@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench sanitize fuzz clean
+.PHONY: all configure demo test bench install package sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,6 +23,15 @@ test: all
 BENCH_DIR ?= $(or $(TMPDIR),/tmp)/folian-bench
 bench: all
 	python3 bench/run.py --build $(BUILD) --dir $(BENCH_DIR)
+
+# Installs bin/folian and its manual page below PREFIX (and DESTDIR).
+PREFIX ?= /usr/local
+install: all
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+# A Debian package, folian_<version>_<arch>.deb, in the build folder.
+package: all
+	cd $(BUILD) && cpack -G DEB
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
@@ -47,5 +56,14 @@ fuzz:
 	  else tail -n 40 build-fuzz/fuzz-$$t.log; exit 1; fi; \
 	done
 
+# clang-format over the tree (it must be formatted) and clang-tidy with the
+# checked-in checks, on the sources in a compile-commands build.
+LINT_SOURCES = $(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+lint:
+	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
+	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
+	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Itests
+
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz
+	rm -rf $(BUILD) build-sanitize build-fuzz build-lint

@@ -8,11 +8,11 @@
 
 namespace {
 
-const char* const words[] = {"archive", "utility", "for",    "the",      "DOS",     "shareware", "version",
-                             "editor",  "file",    "viewer", "Telix",    "script",  "with",      "source",
-                             "game",    "demo",    "VGA",    "driver",   "update",  "fixes",     "and",
-                             "manual",  "(C)",     "1994",   "registered", "BBS",   "door",      "ZIP",
-                             "self-extracting",    "mouse",  "support",  "fast",    "small",     "2.0"};
+const char* const words[] = {
+    "archive", "utility",         "for",    "the",     "DOS",    "shareware", "version",    "editor", "file",
+    "viewer",  "Telix",           "script", "with",    "source", "game",      "demo",       "VGA",    "driver",
+    "update",  "fixes",           "and",    "manual",  "(C)",    "1994",      "registered", "BBS",    "door",
+    "ZIP",     "self-extracting", "mouse",  "support", "fast",   "small",     "2.0"};
 
 std::string name(std::mt19937& random) {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_";

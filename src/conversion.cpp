@@ -57,8 +57,7 @@ void convert_line() {
     if (dotPos > 0) {
         nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(dotPos - 1)), lowerMap);
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
-        extField.assign_mapped(text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum)),
-                               lowerMap);
+        extField.assign_mapped(text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum)), lowerMap);
     } else {
         nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(spacePos - 1)), lowerMap);
         extField = "";

@@ -16,16 +16,16 @@ struct ListingRecord {
 };
 
 // The program-wide state of the run. Texts start empty, numbers at 0.
-extern BoundedText<255> lineText;   // the command tail, then the current line
-extern BoundedText<4> optionTag;    // empty, or 1-3 characters and a blank
-extern BoundedText<66> inputName;   // the name of the description list
-extern BoundedText<8> nameField;    // the line's base name
-extern BoundedText<3> extField;     // the line's extension
-extern BoundedText<50> descField;   // tag and description
-extern BoundedText<255> recordText; // the assembled record
-extern Pos dotPos;                  // first "." in lineText; 0 when none
-extern Pos spacePos;                // first blank in lineText; 0 when none
-extern Pos workNum;                 // scratch: slash position, extension count
+extern BoundedText<255> lineText;    // the command tail, then the current line
+extern BoundedText<4> optionTag;     // empty, or 1-3 characters and a blank
+extern BoundedText<66> inputName;    // the name of the description list
+extern BoundedText<8> nameField;     // the line's base name
+extern BoundedText<3> extField;      // the line's extension
+extern BoundedText<50> descField;    // tag and description
+extern BoundedText<255> recordText;  // the assembled record
+extern Pos dotPos;                   // first "." in lineText; 0 when none
+extern Pos spacePos;                 // first blank in lineText; 0 when none
+extern Pos workNum;                  // scratch: slash position, extension count
 extern InputFile inputFile;
 
 // Sets optionTag and inputName from the command tail.

@@ -72,31 +72,36 @@ TEST_P(ConvertLine, GivesTheSixtyFiveByteRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, ConvertLine,
-    testing::Values(
-        RecordCase{"", "COMMAND.COM Command interpreter", "command .com Command interpreter", 31},
-        RecordCase{"", "readme.txt Some Text", "readme  .txt Some Text", 41},
-        RecordCase{"", "README Read this first", "readme  .    Read this first", 35},
-        RecordCase{"", "FILE.TXT", "file    .txt FILE.TXT", 42},
-        RecordCase{"", "MY FILE.TXT Text file", "my file .txt FILE.TXT Text file", 32},
-        RecordCase{"", "", "        .", 54},
-        RecordCase{"", ".PROFILE Shell settings", "        .pro Shell settings", 36},
-        RecordCase{"", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
-                   "verylong.tex A description that is much longer than fifty chara", 0},
-        RecordCase{"", "NOTES.TXT    Meeting notes   ", "notes   .txt Meeting notes", 37},
-        RecordCase{"", "A.B" + std::string(60, ' ') + "Desc", "a       .b", 53},
-        RecordCase{"", "README Version 2.0 notes", "readme v.0 n Version 2.0 notes", 33},
-        RecordCase{"", "FILE. desc", "file    .    desc", 46},
-        RecordCase{"", " LEADING.TXT blank first", " leading.txt LEADING.TXT blank first", 27},
-        RecordCase{"", "ABCDEFGHIJ.KLMNOP desc", "abcdefgh.klm desc", 46},
-        RecordCase{"", "X", "x       .    X", 49},
-        RecordCase{"", "FILE.TXT\tDesc", "file    .txt FILE.TXT\tDesc", 37},
-        RecordCase{"", "README.TXT\tRead me", "readme  .txt me", 48},
-        RecordCase{"", "\xC4" "BC.\xE9XT caf\xE9", "\xC4" "bc     .\xE9xt caf\xE9", 46},
-        RecordCase{"ABC ", "COMMAND.COM Command interpreter", "command .com ABC Command interpreter", 27},
-        RecordCase{"ABC ", "", "        .    ABC", 47},
-        RecordCase{"ABC ", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
-                   "verylong.tex ABC A description that is much longer than fifty c", 0},
-        RecordCase{" ", "COMMAND.COM Command interpreter", "command .com  Command interpreter", 30}));
+    testing::Values(RecordCase{"", "COMMAND.COM Command interpreter", "command .com Command interpreter", 31},
+                    RecordCase{"", "readme.txt Some Text", "readme  .txt Some Text", 41},
+                    RecordCase{"", "README Read this first", "readme  .    Read this first", 35},
+                    RecordCase{"", "FILE.TXT", "file    .txt FILE.TXT", 42},
+                    RecordCase{"", "MY FILE.TXT Text file", "my file .txt FILE.TXT Text file", 32},
+                    RecordCase{"", "", "        .", 54},
+                    RecordCase{"", ".PROFILE Shell settings", "        .pro Shell settings", 36},
+                    RecordCase{"", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
+                               "verylong.tex A description that is much longer than fifty chara", 0},
+                    RecordCase{"", "NOTES.TXT    Meeting notes   ", "notes   .txt Meeting notes", 37},
+                    RecordCase{"", "A.B" + std::string(60, ' ') + "Desc", "a       .b", 53},
+                    RecordCase{"", "README Version 2.0 notes", "readme v.0 n Version 2.0 notes", 33},
+                    RecordCase{"", "FILE. desc", "file    .    desc", 46},
+                    RecordCase{"", " LEADING.TXT blank first", " leading.txt LEADING.TXT blank first", 27},
+                    RecordCase{"", "ABCDEFGHIJ.KLMNOP desc", "abcdefgh.klm desc", 46},
+                    RecordCase{"", "X", "x       .    X", 49},
+                    RecordCase{"", "FILE.TXT\tDesc", "file    .txt FILE.TXT\tDesc", 37},
+                    RecordCase{"", "README.TXT\tRead me", "readme  .txt me", 48},
+                    RecordCase{"",
+                               "\xC4"
+                               "BC.\xE9XT caf\xE9",
+                               "\xC4"
+                               "bc     .\xE9xt caf\xE9",
+                               46},
+                    RecordCase{"ABC ", "COMMAND.COM Command interpreter", "command .com ABC Command interpreter", 27},
+                    RecordCase{"ABC ", "", "        .    ABC", 47},
+                    RecordCase{"ABC ",
+                               "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
+                               "verylong.tex ABC A description that is much longer than fifty c", 0},
+                    RecordCase{" ", "COMMAND.COM Command interpreter", "command .com  Command interpreter", 30}));
 
 // A whole run, as main runs it.
 TEST(Run, WritesOneRecordALineInOrderAndEndsWithZero) {
@@ -142,8 +147,9 @@ TEST(Run, ReadFailureKeepsTheRecordsWrittenAndClosesOnTheWayOut) {
     fake::world.failingRead = 2;
     fake::world.readError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.size(), 4 * 65 + 28U);  // four records, then the report
-    EXPECT_EQ(fake::world.out.substr(4 * 65), "\r\nRun-time error #000005\r\n\r\n");
+    const std::size_t fourRecords = std::size_t{4} * ListingRecord::size;
+    EXPECT_EQ(fake::world.out.size(), fourRecords + 28);  // four records, then the report
+    EXPECT_EQ(fake::world.out.substr(fourRecords), "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
 

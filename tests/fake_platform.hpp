@@ -24,7 +24,7 @@ struct World {
     int failingRead = 0;                   // this read (from 1) fails; 0: none does
     platform::ErrorNumber readError = 5;
     platform::ErrorNumber closeError = 0;
-    int failingWrite = 0;  // this write to standard output (from 1) fails
+    int failingWrite = 0;         // this write to standard output (from 1) fails
     bool laterWritesFail = true;  // and so does every write after it
     platform::ErrorNumber writeError = 28;
 

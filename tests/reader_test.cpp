@@ -54,10 +54,16 @@ const LineCase lineCases[] = {
     {"lone_cr", "\r", {""}},
     {"lone_lf", "\n", {""}},
     {"lone_crlf", "\r\n", {""}},
-    {"ctrl_z_in_line", "ab\x1A" "cd\r\n", {"ab"}},
+    {"ctrl_z_in_line",
+     "ab\x1A"
+     "cd\r\n",
+     {"ab"}},
     {"ctrl_z_after_line", "abc\r\n\x1A", {"abc"}},
     {"ctrl_z_among_lfs", "abc\r\x1A\nx", {"abc"}},
-    {"ctrl_z_first", "\x1A" "abc\r\n", {}},
+    {"ctrl_z_first",
+     "\x1A"
+     "abc\r\n",
+     {}},
     {"254", x(254) + "\r\n", {x(254)}},
     {"255_crlf", x(255) + "\r\n", {x(255), ""}},
     {"255_cr_b", x(255) + "\rb\r\n", {x(255), "", "b"}},
@@ -68,11 +74,17 @@ const LineCase lineCases[] = {
     {"510", x(510) + "\r\n", {x(255), x(255), ""}},
     {"lf_is_255th_byte", x(254) + "\nXYZ\r\n", {x(254), "XYZ"}},
     {"lfs_count_to_the_cut", x(250) + x(10, '\n') + "yy\r\n", {x(250), "yy"}},
-    {"bytes_pass_unchanged", "a\t\x7F\x80\xFF" "b\r\n", {"a\t\x7F\x80\xFF" "b"}},
+    {"bytes_pass_unchanged",
+     "a\t\x7F\x80\xFF"
+     "b\r\n",
+     {"a\t\x7F\x80\xFF"
+      "b"}},
     {"zero_ends_the_text", std::string("ab\0cd\r\nef\r\n", 11), {"ab", "ef"}},
     {"zero_first", std::string("\0abc\r\n", 6), {""}},
     {"zero_bytes_still_count", std::string("a\0", 2) + x(253) + "b\r\n", {"a", "b"}},
-    {"line_across_blocks", x(1000, 'a') + "\r\n" + x(100, 'b') + "\r\n", {x(255, 'a'), x(255, 'a'), x(255, 'a'), x(235, 'a'), x(100, 'b')}},
+    {"line_across_blocks",
+     x(1000, 'a') + "\r\n" + x(100, 'b') + "\r\n",
+     {x(255, 'a'), x(255, 'a'), x(255, 'a'), x(235, 'a'), x(100, 'b')}},
 };
 
 class ReaderLines : public testing::TestWithParam<LineCase> {};

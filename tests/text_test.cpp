@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fake_platform.hpp"
-#include "text_helpers.hpp"
 #include "text/text_ops.hpp"
+#include "text_helpers.hpp"
 
 namespace {
 
@@ -69,9 +69,8 @@ TEST_P(TextFind, GivesTheFirstWholeOccurrence) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, TextFind,
                          testing::Values(FindCase{"/", "A.TXT/xyz", 6}, FindCase{"/", "NOSLASH", 0},
-                                         FindCase{" ", "a b c", 2}, FindCase{"C", "ABC", 3},
-                                         FindCase{"ABC", "ABC", 1}, FindCase{"", "ABC", 0},
-                                         FindCase{"A", "", 0}, FindCase{"", "", 0},
+                                         FindCase{" ", "a b c", 2}, FindCase{"C", "ABC", 3}, FindCase{"ABC", "ABC", 1},
+                                         FindCase{"", "ABC", 0}, FindCase{"A", "", 0}, FindCase{"", "", 0},
                                          FindCase{"ABCD", "ABC", 0}, FindCase{"ABC", "AB", 0},
                                          FindCase{"AAB", "AAAB", 2}, FindCase{"x", "X", 0},
                                          FindCase{"BC", "ABCBC", 2}));
@@ -93,13 +92,14 @@ TEST_P(TextSub, TakesAtMostCountFromStart) {
         << c.source << " from " << c.start << " count " << c.count;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, TextSub,
-    testing::Values(SubCase{"ABC", 2, -1, "BC"}, SubCase{"ABC", 2, -5, "BC"}, SubCase{"ABC", 1, -32768, "ABC"},
-                    SubCase{"ABC", 1, 0, ""}, SubCase{"ABC", 0, 2, ""}, SubCase{"ABC", -1, 2, ""},
-                    SubCase{"ABC", -32768, 1, ""}, SubCase{"ABC", 3, 5, "C"}, SubCase{"ABC", 3, 1, "C"},
-                    SubCase{"ABC", 4, 1, ""}, SubCase{"ABC", 5, 1, ""}, SubCase{"ABC", 1, 255, "ABC"},
-                    SubCase{"ABC", 2, 1, "B"}, SubCase{"", 1, -1, ""}, SubCase{"ABC", 32767, 1, ""}));
+INSTANTIATE_TEST_SUITE_P(Edges, TextSub,
+                         testing::Values(SubCase{"ABC", 2, -1, "BC"}, SubCase{"ABC", 2, -5, "BC"},
+                                         SubCase{"ABC", 1, -32768, "ABC"}, SubCase{"ABC", 1, 0, ""},
+                                         SubCase{"ABC", 0, 2, ""}, SubCase{"ABC", -1, 2, ""},
+                                         SubCase{"ABC", -32768, 1, ""}, SubCase{"ABC", 3, 5, "C"},
+                                         SubCase{"ABC", 3, 1, "C"}, SubCase{"ABC", 4, 1, ""}, SubCase{"ABC", 5, 1, ""},
+                                         SubCase{"ABC", 1, 255, "ABC"}, SubCase{"ABC", 2, 1, "B"},
+                                         SubCase{"", 1, -1, ""}, SubCase{"ABC", 32767, 1, ""}));
 
 struct TrimCase {
     const char* text;
@@ -119,18 +119,14 @@ TEST_P(TextTrim, DropsBlanksRightAndBlanksAndTabsLeft) {
     EXPECT_EQ(as_string(text_trim(as_text(c.text))), c.both) << '[' << c.text << ']';
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, TextTrim,
-                         testing::Values(TrimCase{"  a b  ", "  a b", "a b  ", "a b"},
-                                         TrimCase{"a\t", "a\t", "a\t", "a\t"},
-                                         TrimCase{"a \t", "a \t", "a \t", "a \t"},
-                                         TrimCase{"a\t  ", "a\t", "a\t  ", "a\t"},
-                                         TrimCase{"\t a\t ", "\t a\t", "a\t ", "a\t"},
-                                         TrimCase{" \ta \t", " \ta \t", "a \t", "a \t"},
-                                         TrimCase{"\t a \t", "\t a \t", "a \t", "a \t"},
-                                         TrimCase{" a\t ", " a\t", "a\t ", "a\t"},
-                                         TrimCase{" \t ", " \t", "", ""}, TrimCase{"\t\t", "\t\t", "", ""},
-                                         TrimCase{"\t", "\t", "", ""}, TrimCase{"   ", "", "", ""},
-                                         TrimCase{"", "", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Edges, TextTrim,
+    testing::Values(TrimCase{"  a b  ", "  a b", "a b  ", "a b"}, TrimCase{"a\t", "a\t", "a\t", "a\t"},
+                    TrimCase{"a \t", "a \t", "a \t", "a \t"}, TrimCase{"a\t  ", "a\t", "a\t  ", "a\t"},
+                    TrimCase{"\t a\t ", "\t a\t", "a\t ", "a\t"}, TrimCase{" \ta \t", " \ta \t", "a \t", "a \t"},
+                    TrimCase{"\t a \t", "\t a \t", "a \t", "a \t"}, TrimCase{" a\t ", " a\t", "a\t ", "a\t"},
+                    TrimCase{" \t ", " \t", "", ""}, TrimCase{"\t\t", "\t\t", "", ""}, TrimCase{"\t", "\t", "", ""},
+                    TrimCase{"   ", "", "", ""}, TrimCase{"", "", "", ""}));
 
 TEST(TextSpaces, GivesThatManyBlanks) {
     EXPECT_EQ(as_string(text_spaces(0)), "");

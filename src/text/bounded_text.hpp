@@ -99,7 +99,9 @@ public:
     }
 
     BoundedText& operator=(const BoundedText& other) noexcept {
-        assign<N>(other);
+        if (this != &other) {
+            assign<N>(other);
+        }
         return *this;
     }
     template <std::uint8_t M>
