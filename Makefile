@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench install package sanitize fuzz lint clean
+.PHONY: all configure demo test bench install package windows test-windows sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -33,6 +33,17 @@ install: all
 package: all
 	cd $(BUILD) && cpack -G DEB
 
+# A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
+# test-windows runs the same tests under Wine.
+WINDOWS_BUILD ?= build-windows
+windows:
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_ARGS)
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS) --target folian
+
+test-windows: windows
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
 sanitize:
@@ -58,12 +69,18 @@ fuzz:
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
 # checked-in checks, on the sources in a compile-commands build.
-LINT_SOURCES = $(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp')
+LINT_SOURCES = $(filter-out src/platform/win32.cpp,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
+MINGW_CXX = x86_64-w64-mingw32-g++-posix
 lint:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
 	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
 	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Itests
+	@if command -v $(MINGW_CXX) >/dev/null; then \
+	  echo "clang-tidy src/platform/win32.cpp (for x86_64-w64-mingw32, with its C++ library)"; \
+	  clang-tidy --quiet src/platform/win32.cpp -- -std=c++20 -Isrc --target=x86_64-w64-mingw32 \
+	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
+	else echo "no $(MINGW_CXX): src/platform/win32.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) build-sanitize build-fuzz build-lint

@@ -61,7 +61,7 @@ TEST(Memory, ConvertingLinesAllocatesNothing) {
     list += std::string(600, 'x') + "\r\n";  // a long line: cut into three pieces
     fake::reset(list);
     fake::world.readSizes = {1024, 700, 13};
-    fake::world.out.reserve((lines + 3) * 65);  // the stand-in's own capture must not allocate
+    fake::world.out.reserve(std::size_t{lines + 3} * 65);  // the stand-in's own capture must not allocate
 
     allocations = 0;
     counting = true;

@@ -1,10 +1,16 @@
 // The built program, run as a user runs it: arguments, a working folder,
 // standard output to a pipe, a file or a device, and the exit status.
+// The same tests run on Linux and, under Wine, on Windows; those that need
+// what only Linux has are skipped there, by name.
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -15,6 +21,12 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#define LINUX_ONLY(what) GTEST_SKIP() << "Linux only: " << (what)
+#else
+#define LINUX_ONLY(what) static_cast<void>(what)
+#endif
 
 namespace {
 
@@ -38,12 +50,25 @@ struct Outcome {
 class Folder {
 public:
     Folder() {
+#ifdef _WIN32
+        static int made = 0;
+        std::string name = "folian-e2e-";
+        name += std::to_string(GetCurrentProcessId());
+        name += '-';
+        name += std::to_string(++made);
+        path_ = fs::temp_directory_path() / name;
+        fs::create_directories(path_);
+#else
         std::string pattern = (fs::temp_directory_path() / "folian-e2e-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
+#endif
     }
     Folder(const Folder&) = delete;
     Folder& operator=(const Folder&) = delete;
-    ~Folder() { fs::remove_all(path_); }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
 
     void write(const std::string& name, const std::string& bytes) const {
         std::ofstream(path_ / name, std::ios::binary) << bytes;
@@ -53,6 +78,101 @@ public:
 private:
     fs::path path_;
 };
+
+#ifdef _WIN32
+
+// The program's path as Windows sees it: under Wine, / is drive Z:.
+std::string program_path() {
+    std::string path = FOLIAN_BINARY;
+    if (!path.empty() && path[0] == '/') {
+        path.insert(0, "Z:");
+    }
+    for (char& c : path) {
+        c = c == '/' ? '\\' : c;
+    }
+    return path;
+}
+
+// One argument of a command line, quoted as the C runtime splits it.
+std::string quoted(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) {
+        return arg;
+    }
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+void read_pipe(HANDLE pipe, std::string& sink) {
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) != 0 && got > 0) {
+        sink.append(buffer, got);
+    }
+    CloseHandle(pipe);
+}
+
+Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe) {
+    EXPECT_EQ(output, Output::pipe) << "only pipes on Windows";
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE outRead = nullptr;
+    HANDLE outWrite = nullptr;
+    HANDLE errRead = nullptr;
+    HANDLE errWrite = nullptr;
+    if (CreatePipe(&outRead, &outWrite, &inherit, 0) == 0 || CreatePipe(&errRead, &errWrite, &inherit, 0) == 0) {
+        ADD_FAILURE() << "CreatePipe";
+        return {};
+    }
+    SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+
+    std::string command = quoted(program_path());
+    for (const std::string& arg : args) {
+        command += ' ';
+        command += quoted(arg);
+    }
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = outWrite;
+    startup.hStdError = errWrite;
+    PROCESS_INFORMATION child{};
+    const std::string cwd = folder.string();
+    const BOOL started =
+        CreateProcessA(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, cwd.c_str(), &startup, &child);
+    CloseHandle(outWrite);
+    CloseHandle(errWrite);
+    Outcome outcome;
+    if (started == 0) {
+        ADD_FAILURE() << "CreateProcess: " << GetLastError();
+        CloseHandle(outRead);
+        CloseHandle(errRead);
+        return outcome;
+    }
+    std::thread errors([&] { read_pipe(errRead, outcome.err); });
+    read_pipe(outRead, outcome.out);
+    errors.join();
+    WaitForSingleObject(child.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(child.hProcess, &status);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    outcome.status = static_cast<int>(status);
+    return outcome;
+}
+
+#else
 
 void drain(int outFd, int errFd, Outcome& outcome) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
@@ -128,6 +248,8 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
     return outcome;
 }
 
+#endif
+
 const std::string sampleList =
     "COMMAND.COM Command interpreter\r\n"
     "README Read this first\r\n"
@@ -162,12 +284,14 @@ TEST(EndToEnd, StopsAtCtrlZAndKeepsBytesAsTheyAre) {
 TEST(EndToEnd, ShowsTheUsageMessageWhenTheInputCantBeOpened) {
     Folder folder;
     fs::create_directory(folder.path() / "SUBDIR");
+    std::vector<std::vector<std::string>> calls = {{}, {"missing.txt"}, {"subdir"}, {"."}, {"/abc"}};
+#ifndef _WIN32
     folder.write("SECRET.TXT", "x\r\n");
     fs::permissions(folder.path() / "SECRET.TXT", fs::perms::none);
-    std::vector<std::vector<std::string>> calls = {{}, {"missing.txt"}, {"subdir"}, {"."}, {"/abc"}};
     if (geteuid() != 0) {  // root reads any file
         calls.push_back({"secret.txt"});
     }
+#endif
     for (const auto& args : calls) {
         const Outcome outcome = run(folder.path(), args);
         const std::string shown = args.empty() ? "(no argument)" : args[0];
@@ -185,6 +309,7 @@ TEST(EndToEnd, OpensTheFileWhateverTheCaseOfItsName) {
 }
 
 TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
+    LINUX_ONLY("names that differ only in case");
     Folder folder;
     folder.write("notes.txt", "A lower\r\n");
     folder.write("NOTES.TXT", "B upper\r\n");
@@ -204,6 +329,7 @@ TEST(EndToEnd, BlanksInsideANameStay) {
 }
 
 TEST(EndToEnd, FullDiskIsARunFailure) {
+    LINUX_ONLY("/dev/full");
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::devFull);
@@ -212,6 +338,7 @@ TEST(EndToEnd, FullDiskIsARunFailure) {
 }
 
 TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
+    LINUX_ONLY("a closed descriptor");
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::closed);
@@ -220,14 +347,18 @@ TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
 }
 
 TEST(EndToEnd, ReaderThatGoesAwayEndsTheRunQuietly) {
+    LINUX_ONLY("SIGPIPE");
+#ifndef _WIN32
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::readerGone);
     EXPECT_EQ(outcome.status, -SIGPIPE);
     EXPECT_EQ(outcome.err, "");
+#endif
 }
 
 TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {
+    LINUX_ONLY("/proc/self/mem");
     // Reading /proc/self/mem at offset 0 fails with EIO.
     Folder folder;
     fs::create_symlink("/proc/self/mem", folder.path() / "MEM");
@@ -238,6 +369,8 @@ TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {
 }
 
 TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {
+    LINUX_ONLY("FIFOs");
+#ifndef _WIN32
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const std::string expected = run(folder.path(), {"list.txt"}).out;
@@ -254,6 +387,7 @@ TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {
     feeder.join();
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, expected);
+#endif
 }
 
 }  // namespace

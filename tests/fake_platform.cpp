@@ -35,7 +35,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
         return false;
     }
     world.open = true;
-    handle = 7;
+    handle = FileHandle{};
     return true;
 }
 

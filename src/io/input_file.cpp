@@ -115,11 +115,11 @@ void input_never_opened() { run_failure(failureNeverOpened); }
 
 bool open_input(InputFile& file, TextRef name) noexcept {
     file.state = FileState::never_opened;
-    file.handle = 0;
+    file.handle = {};
     file.fill = 0;
     file.readPos = 0;
     file.endFlag = false;
-    platform::FileHandle handle = 0;
+    platform::FileHandle handle{};
     if (!platform::file_open(name, handle)) {
         return false;
     }

@@ -20,7 +20,7 @@ enum class FileState : std::uint8_t { never_opened, open, closed };
 
 struct InputFile {
     FileState state = FileState::never_opened;
-    platform::FileHandle handle = 0;
+    platform::FileHandle handle{};
     std::uint16_t fill = 0;     // bytes the last read placed in block
     std::uint16_t readPos = 0;  // next byte of block not yet taken
     bool endFlag = false;       // the end of the input has been met

@@ -8,7 +8,12 @@
 
 namespace platform {
 
-using FileHandle = std::intptr_t;
+// The system's handle of an open file: a descriptor, or a Windows HANDLE.
+#ifdef _WIN32
+using FileHandle = void*;
+#else
+using FileHandle = int;
+#endif
 // The system's own number for a failed call; 0 means success.
 using ErrorNumber = std::uint32_t;
 

@@ -174,7 +174,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
 
 ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexcept {
     for (;;) {
-        const ssize_t got = read(static_cast<int>(handle), buffer, size);
+        const ssize_t got = read(handle, buffer, size);
         if (got >= 0) {
             return {static_cast<std::uint16_t>(got), 0};
         }
@@ -185,7 +185,7 @@ ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexce
 }
 
 ErrorNumber file_close(FileHandle handle) noexcept {
-    const int fd = static_cast<int>(handle);
+    const int fd = handle;
     untrack(fd);
     // On Linux the descriptor is released even when close is interrupted.
     if (close(fd) != 0 && errno != EINTR) {
