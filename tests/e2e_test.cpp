@@ -123,7 +123,7 @@ void read_pipe(HANDLE pipe, std::string& sink) {
 }
 
 Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe) {
-    EXPECT_EQ(output, Output::pipe) << "only pipes on Windows";
+    EXPECT_TRUE(output == Output::pipe || output == Output::readerGone) << "only pipes on Windows";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr;
     HANDLE outWrite = nullptr;
@@ -135,6 +135,10 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
     }
     SetHandleInformation(outRead, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(errRead, HANDLE_FLAG_INHERIT, 0);
+    if (output == Output::readerGone) {
+        CloseHandle(outRead);
+        outRead = nullptr;
+    }
 
     std::string command = quoted(program_path());
     for (const std::string& arg : args) {
@@ -156,12 +160,16 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
     Outcome outcome;
     if (started == 0) {
         ADD_FAILURE() << "CreateProcess: " << GetLastError();
-        CloseHandle(outRead);
+        if (outRead != nullptr) {
+            CloseHandle(outRead);
+        }
         CloseHandle(errRead);
         return outcome;
     }
     std::thread errors([&] { read_pipe(errRead, outcome.err); });
-    read_pipe(outRead, outcome.out);
+    if (outRead != nullptr) {
+        read_pipe(outRead, outcome.out);
+    }
     errors.join();
     WaitForSingleObject(child.hProcess, INFINITE);
     DWORD status = 0;
@@ -347,14 +355,15 @@ TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
 }
 
 TEST(EndToEnd, ReaderThatGoesAwayEndsTheRunQuietly) {
-    LINUX_ONLY("SIGPIPE");
-#ifndef _WIN32
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::readerGone);
+#ifdef _WIN32
+    EXPECT_EQ(outcome.status, 2);  // no SIGPIPE there: a quiet end with the run-failure status
+#else
     EXPECT_EQ(outcome.status, -SIGPIPE);
-    EXPECT_EQ(outcome.err, "");
 #endif
+    EXPECT_EQ(outcome.err, "");
 }
 
 TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {

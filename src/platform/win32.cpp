@@ -103,7 +103,7 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
     const ErrorNumber error = write_all(STD_OUTPUT_HANDLE, bytes, count);
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
         // The reader has gone: end quietly, as a filter does on Linux.
         process_exit(2);
     }
