@@ -62,11 +62,6 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
 inline constexpr const char (&upperMap)[256] = text_detail::toUpper.map;
 inline constexpr const char (&lowerMap)[256] = text_detail::toLower.map;
 
-// Byte-for-byte equality of two texts.
-inline bool text_equal(TextRef a, TextRef b) noexcept {
-    return a.length == b.length && std::memcmp(a.chars, b.chars, a.length) == 0;
-}
-
 // The letters a to z become A to Z; nothing else changes.
 inline Text text_upper(TextRef text) noexcept {
     Text upper;
