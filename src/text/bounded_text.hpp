@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 // A 1-based character position; 0 means "nothing found".
 using Pos = std::int16_t;
@@ -144,7 +145,8 @@ public:
         chars_[N] = '\0';
     }
 
-    // Stores the parts one behind the other, each cut to the room left.
+    // Stores the parts, other texts than this one, one behind the other,
+    // each cut to the room left.
     template <class... Parts>
     void assign_joined(const Parts&... parts) noexcept {
         length_ = 0;
@@ -167,7 +169,8 @@ private:
     template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
-        if (value.chars >= chars_ && value.chars <= chars_ + N) {
+        const std::less<const char*> before;  // a total order, also across objects
+        if (!before(value.chars, chars_) && !before(chars_ + N, value.chars)) {
             std::memmove(chars_, value.chars, count);  // a piece of this very text
         } else {
             copy_chars<Most>(chars_, value.chars, count);
