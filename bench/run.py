@@ -51,13 +51,14 @@ def main():
 
     folian_median = statistics.median(times["folian"])
     baseline_median = statistics.median(times["baseline"])
-    _, small_rss = run(build, [folian, "small.bbs"], args.dir, out["folian"])
+    small_rss = max(run(build, [folian, "small.bbs"], args.dir, out["folian"])[1] for _ in range(args.rounds))
     print(f"folian   median {folian_median:.3f} s")
     print(f"baseline median {baseline_median:.3f} s")
     print(f"ratio folian/baseline {folian_median / baseline_median:.3f}"
           f" (records written: folian {writes['folian']}, baseline {writes['baseline']};"
           " folian cuts lines past 255 bytes in two)")
-    print(f"folian peak RSS: {max(rss)} KiB for {args.lines} lines, {small_rss} KiB for 10 lines")
+    print(f"folian peak RSS (most over {args.rounds} runs): {max(rss)} KiB for {args.lines} lines,"
+          f" {small_rss} KiB for 10 lines")
 
 
 if __name__ == "__main__":

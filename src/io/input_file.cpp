@@ -170,9 +170,10 @@ bool read_line(InputFile& file, Line& line) {
             }
             break;
         }
+        // A zero byte ends what the line shows; an LF is dropped. Both count.
         if (stop == '\0') {
             visible = false;
-        }  // an LF is dropped, but counts
+        }
         if (++taken == textLimit || !look_ahead(file)) {
             break;
         }

@@ -126,8 +126,9 @@ void wait_writable(int fd) noexcept {
     }
 }
 
-void write_all(int fd, const char* bytes, std::uint16_t count, platform::ErrorNumber& error) noexcept {
-    error = 0;
+// Writes all count bytes; 0, or the error number of the write that failed.
+// The usual case is one pass: the system takes the whole record at once.
+platform::ErrorNumber write_all(int fd, const char* bytes, std::uint16_t count) noexcept {
     while (count > 0) {
         const ssize_t put = write(fd, bytes, count);
         if (put >= 0) {
@@ -136,10 +137,10 @@ void write_all(int fd, const char* bytes, std::uint16_t count, platform::ErrorNu
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             wait_writable(fd);
         } else if (errno != EINTR) {
-            error = error_number();
-            return;
+            return error_number();
         }
     }
+    return 0;
 }
 
 }  // namespace
@@ -195,22 +196,11 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 }
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
-    const ssize_t put = write(STDOUT_FILENO, bytes, count);
-    if (put == count) {
-        return 0;  // the usual case: all of it at once
-    }
-    if (put > 0) {
-        bytes += put;
-        count = static_cast<std::uint16_t>(count - put);
-    }
-    ErrorNumber error = 0;
-    write_all(STDOUT_FILENO, bytes, count, error);  // the rest, or the failure again
-    return error;
+    return write_all(STDOUT_FILENO, bytes, count);
 }
 
 void console_write(const char* bytes, std::uint16_t count) noexcept {
-    ErrorNumber ignored = 0;
-    write_all(STDERR_FILENO, bytes, count, ignored);
+    static_cast<void>(write_all(STDERR_FILENO, bytes, count));
 }
 
 void process_exit(std::uint8_t status) {

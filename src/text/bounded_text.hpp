@@ -89,8 +89,6 @@ class BoundedText {
     static_assert(N >= 1, "a text has a capacity of 1 to 255");
 
 public:
-    static constexpr std::uint8_t capacity = N;
-
     BoundedText() noexcept { chars_[0] = '\0'; }
     BoundedText(TextRef value) noexcept { assign(value); }
     BoundedText(const BoundedText& other) noexcept { assign<N>(other); }
@@ -131,10 +129,9 @@ public:
 
     // Adds characters behind the text, cut to the capacity. The caller
     // hands over no zero bytes (a TextRef never holds one).
-    void append(TextRef value) noexcept { append_at_most<N>(value); }
-    template <std::uint8_t M>
-    void append(const BoundedText<M>& other) noexcept {
-        append_at_most<(M < N ? M : N)>(other);
+    void append(TextRef value) noexcept {
+        put<N>(value);
+        chars_[length_] = '\0';
     }
 
     // Fills the rest of the text with c, up to its capacity: the same as
@@ -179,12 +176,6 @@ private:
         chars_[count] = '\0';
     }
     void assign(TextRef value) noexcept { assign<N>(value); }
-
-    template <std::uint8_t Most>
-    void append_at_most(TextRef value) noexcept {
-        put<Most>(value);
-        chars_[length_] = '\0';
-    }
 
     // Appends without the zero byte behind; the caller sets it.
     template <std::uint8_t Most>
