@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench install package windows test-windows sanitize fuzz lint clean
+.PHONY: all configure demo test bench install package windows test-windows dos sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -44,6 +44,14 @@ test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
+# FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
+# 16-bit code generation and linked by GNU ld into a flat .COM image.
+DOS_BUILD ?= build-dos
+dos:
+	cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake $(CMAKE_ARGS)
+	cmake --build $(DOS_BUILD) -j $(JOBS)
+	@echo "$(DOS_BUILD)/FOLIAN.COM: $$(wc -c < $(DOS_BUILD)/FOLIAN.COM) bytes"
+
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
 sanitize:
@@ -69,18 +77,18 @@ fuzz:
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
 # checked-in checks, on the sources in a compile-commands build.
-LINT_SOURCES = $(filter-out src/platform/win32.cpp,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
+LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 lint:
 	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
 	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
 	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
-	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Itests
+	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
 	@if command -v $(MINGW_CXX) >/dev/null; then \
-	  echo "clang-tidy src/platform/win32.cpp (for x86_64-w64-mingw32, with its C++ library)"; \
-	  clang-tidy --quiet src/platform/win32.cpp -- -std=c++20 -Isrc --target=x86_64-w64-mingw32 \
+	  echo "clang-tidy src/platform/win32/platform.cpp (for x86_64-w64-mingw32, with its C++ library)"; \
+	  clang-tidy --quiet src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
 	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
-	else echo "no $(MINGW_CXX): src/platform/win32.cpp not checked"; fi
+	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) build-sanitize build-fuzz build-lint

@@ -3,17 +3,18 @@
 #include "output.hpp"
 #include "text/text_ops.hpp"
 
-BoundedText<255> lineText;
-BoundedText<4> optionTag;
-BoundedText<66> inputName;
-BoundedText<8> nameField;
-BoundedText<3> extField;
-BoundedText<50> descField;
-BoundedText<255> recordText;
-Pos dotPos = 0;
-Pos spacePos = 0;
-Pos workNum = 0;
-InputFile inputFile;
+// Constant-initialised: no code has to run at start-up to set them up.
+constinit BoundedText<255> lineText;
+constinit BoundedText<4> optionTag;
+constinit BoundedText<66> inputName;
+constinit BoundedText<8> nameField;
+constinit BoundedText<3> extField;
+constinit BoundedText<50> descField;
+constinit BoundedText<255> recordText;
+constinit Pos dotPos = 0;
+constinit Pos spacePos = 0;
+constinit Pos workNum = 0;
+constinit InputFile inputFile;
 
 namespace {
 

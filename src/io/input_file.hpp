@@ -24,7 +24,7 @@ struct InputFile {
     std::uint16_t fill = 0;     // bytes the last read placed in block
     std::uint16_t readPos = 0;  // next byte of block not yet taken
     bool endFlag = false;       // the end of the input has been met
-    char block[blockSize];
+    char block[blockSize]{};
 };
 
 // Resets the file and opens name for reading. False, with nothing

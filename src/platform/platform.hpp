@@ -1,19 +1,16 @@
-// The few services of the operating system that folian uses. One source
-// file per platform implements them; tests link a stand-in of their own.
+// The few services of the operating system that folian uses. Each
+// platform's folder implements them; tests link a stand-in of their own.
 #pragma once
 
 #include <cstdint>
 
+// FileHandle, the system's handle of an open file: each platform's folder
+// has its own file_handle.hpp, found through that platform's include path.
+#include "file_handle.hpp"
 #include "text/bounded_text.hpp"
 
 namespace platform {
 
-// The system's handle of an open file: a descriptor, or a Windows HANDLE.
-#ifdef _WIN32
-using FileHandle = void*;
-#else
-using FileHandle = int;
-#endif
 // The system's own number for a failed call; 0 means success.
 using ErrorNumber = std::uint32_t;
 

@@ -89,7 +89,8 @@ class BoundedText {
     static_assert(N >= 1, "a text has a capacity of 1 to 255");
 
 public:
-    BoundedText() noexcept { chars_[0] = '\0'; }
+    // Constant-initialised, so program-wide texts need no code at start-up.
+    constexpr BoundedText() noexcept : chars_{} {}
     BoundedText(TextRef value) noexcept { assign(value); }
     BoundedText(const BoundedText& other) noexcept { assign<N>(other); }
     template <std::uint8_t M>

@@ -1,0 +1,99 @@
+// DOS, BIOS and screen memory, reached with inline assembly. The code is
+// 16-bit real mode: pointers hold offsets in the program's one segment
+// (DS = ES = SS), and screen memory and the BIOS data area are reached
+// through FS, which the compiled code never uses, or with ES and DS saved
+// and restored around a string instruction.
+#include "machine.hpp"
+
+namespace {
+
+inline std::uint16_t offset_of(const void* p) noexcept {
+    return static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(p));
+}
+
+// One call of interrupt 21h with AX, BX, CX and DX as given.
+dos::Result int21(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) noexcept {
+    std::uint8_t carry = 0;
+    asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(carry), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory", "cc");
+    return {ax, carry != 0};
+}
+
+}  // namespace
+
+namespace dos {
+
+Result open_read(const char* name) noexcept { return int21(0x3D00, 0, 0, offset_of(name)); }
+
+Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept {
+    return int21(0x3F00, handle, count, offset_of(buffer));
+}
+
+Result write(std::uint16_t handle, const char* bytes, std::uint16_t count) noexcept {
+    return int21(0x4000, handle, count, offset_of(bytes));
+}
+
+Result close(std::uint16_t handle) noexcept { return int21(0x3E00, handle, 0, 0); }
+
+void exit(std::uint8_t status) noexcept {
+    asm volatile("int $0x21" : : "a"(static_cast<std::uint16_t>(0x4C00 | status)) : "memory");
+    __builtin_unreachable();
+}
+
+}  // namespace dos
+
+namespace bios {
+
+Cursor cursor_get() noexcept {
+    std::uint16_t position = 0;
+    std::uint16_t ax = 0x0300;
+    std::uint16_t cx = 0;
+    asm volatile("int $0x10" : "=d"(position), "+a"(ax), "=c"(cx) : "b"(std::uint16_t{0}) : "cc");
+    return {static_cast<std::uint8_t>(position >> 8), static_cast<std::uint8_t>(position & 0xFF)};
+}
+
+void cursor_set(Cursor cursor) noexcept {
+    std::uint16_t ax = 0x0200;
+    const auto position = static_cast<std::uint16_t>(cursor.row << 8 | cursor.column);
+    asm volatile("int $0x10" : "+a"(ax) : "b"(std::uint16_t{0}), "d"(position) : "cc");
+}
+
+std::uint16_t equipment_word() noexcept {
+    std::uint16_t word = 0x40;
+    asm volatile("movw %0, %%fs\n\tmovw %%fs:0x10, %0" : "+r"(word));
+    return word;
+}
+
+}  // namespace bios
+
+namespace video {
+
+void put(std::uint16_t segment, std::uint16_t cell, std::uint16_t value) noexcept {
+    const auto at = static_cast<std::uint16_t>(cell * 2);
+    asm volatile("movw %0, %%fs\n\tmovw %1, %%fs:(%2)" : : "r"(segment), "r"(value), "b"(at) : "memory");
+}
+
+void move_down(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::uint16_t count) noexcept {
+    auto toByte = static_cast<std::uint16_t>(to * 2);
+    auto fromByte = static_cast<std::uint16_t>(from * 2);
+    asm volatile(
+        "pushw %%ds\n\tpushw %%es\n\t"
+        "movw %3, %%ds\n\tmovw %3, %%es\n\t"
+        "cld\n\trep movsw\n\t"
+        "popw %%es\n\tpopw %%ds"
+        : "+D"(toByte), "+S"(fromByte), "+c"(count)
+        : "r"(segment)
+        : "memory");
+}
+
+void fill(std::uint16_t segment, std::uint16_t cell, std::uint16_t value, std::uint16_t count) noexcept {
+    auto at = static_cast<std::uint16_t>(cell * 2);
+    asm volatile(
+        "pushw %%es\n\tmovw %3, %%es\n\t"
+        "cld\n\trep stosw\n\t"
+        "popw %%es"
+        : "+D"(at), "+c"(count)
+        : "a"(value), "r"(segment)
+        : "memory");
+}
+
+}  // namespace video
