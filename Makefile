@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench install package windows test-windows dos sanitize fuzz lint clean
+.PHONY: all configure demo test bench install package windows test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -51,6 +51,22 @@ dos:
 	cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD) -j $(JOBS)
 	@echo "$(DOS_BUILD)/FOLIAN.COM: $$(wc -c < $(DOS_BUILD)/FOLIAN.COM) bytes"
+
+# FOLIAN.COM's tests under DOSBox, run from a host build in $(DOS_BUILD)/host
+# that also builds the Linux program to compare with.
+test-dos: dos
+	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) $(CMAKE_ARGS)
+	cmake --build $(DOS_BUILD)/host -j $(JOBS)
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure
+
+# FOLIAN.COM against a DOS program that makes the same DOS calls and
+# converts nothing, under DOSBox at a fixed cycle count.
+bench-dos: dos all
+	@echo "bench-dos: not there yet"
+
+# build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas.
+dos-dist: dos
+	@echo "dos-dist: not there yet"
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
