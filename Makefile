@@ -100,6 +100,8 @@ lint:
 	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
 	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
 	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
+	clang-tidy --quiet $(wildcard src/platform/dos/*.cpp) -- --target=i386-linux-gnu -m16 -march=i386 -std=c++20 \
+	  -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
 	@if command -v $(MINGW_CXX) >/dev/null; then \
 	  echo "clang-tidy src/platform/win32/platform.cpp (for x86_64-w64-mingw32, with its C++ library)"; \
 	  clang-tidy --quiet src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \

@@ -27,4 +27,17 @@ TEST(CommandTail, EndsAtTheFirstLineBreak) {
     EXPECT_EQ(tail_of({"list.txt", "/a\nb", "more"}), " list.txt /a");
 }
 
+TEST(TypedTail, EndsAtALineBreakAZeroByteOrTheLimit) {
+    struct Case {
+        std::string typed;
+        std::string tail;
+    };
+    const std::string longLine(300, 'x');
+    for (const Case& c :
+         {Case{" list.txt /new\r", " list.txt /new"}, Case{" list.txt\r/new", " list.txt"}, Case{" a\nb\r", " a"},
+          Case{std::string(" a\0b", 4), " a"}, Case{"\r", ""}, Case{"", ""}, Case{longLine, longLine.substr(0, 255)}}) {
+        EXPECT_EQ(as_string(typed_tail(c.typed.data(), c.typed.size())), c.tail) << '[' << c.typed << ']';
+    }
+}
+
 }  // namespace

@@ -3,6 +3,10 @@
 OUTPUT_FORMAT(binary)
 ENTRY(dos_entry)
 
+/* The command tail in the program segment prefix: its length, then the
+   text, ended by a CR. */
+psp_command_tail = 0x80;
+
 SECTIONS
 {
     . = 0x100;

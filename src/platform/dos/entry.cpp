@@ -6,9 +6,9 @@
 // up before any of it runs, then calls dos_main, which never returns.
 
 extern "C" {
-extern char __bss_start[];
-extern char __bss_end[];
 [[noreturn]] void dos_main();
+
+// __bss_start and __bss_end come from the linker script.
 
 [[gnu::naked, gnu::section(".text.entry"), gnu::used]] void dos_entry() {
     asm("cld\n\t"

@@ -3,17 +3,17 @@
 
 #include "startup.hpp"
 
+// At 80h of the program's segment (the linker script places it): the
+// tail's length, then its text, ended by a CR.
+extern "C" const unsigned char psp_command_tail[128];
+
 namespace {
 
-// The program segment prefix, at offset 0 of the program's segment, holds
-// the command tail at 80h: its length, then the text, ended by a CR.
-constexpr __UINTPTR_TYPE__ tailAt = 0x80;
 constexpr std::uint8_t tailMost = 126;
 
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main() {
-    const auto* tail = reinterpret_cast<const unsigned char*>(tailAt);
-    const std::uint8_t length = tail[0] < tailMost ? tail[0] : tailMost;
-    run_program(typed_tail(reinterpret_cast<const char*>(tail + 1), length));
+    const std::uint8_t length = psp_command_tail[0] < tailMost ? psp_command_tail[0] : tailMost;
+    run_program(typed_tail(reinterpret_cast<const char*>(psp_command_tail + 1), length));
 }
