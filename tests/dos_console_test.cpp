@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr int columns = 80;
-constexpr int rows = 25;
+constexpr std::size_t columns = 80;
+constexpr std::size_t rows = 25;
 constexpr std::uint16_t colour = 0xB800;
 constexpr std::uint16_t monochrome = 0xB000;
 
@@ -39,23 +39,23 @@ Screen& screen_at(std::uint16_t segment) {
 // had written the whole screen.
 Screen pattern() {
     Screen cells{};
-    for (int i = 0; i < columns * rows; ++i) {
-        cells[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(0x1E00 | ('0' + i % 64));
+    for (std::size_t i = 0; i < columns * rows; ++i) {
+        cells[i] = static_cast<std::uint16_t>(0x1E00 | ('0' + i % 64));
     }
     return cells;
 }
 
-std::uint16_t cell(const Screen& s, int row, int column) { return s[static_cast<std::size_t>(row * columns + column)]; }
+std::uint16_t cell_at(const Screen& s, std::size_t row, std::size_t column) { return s[row * columns + column]; }
 
 // The cells that text in light grey on black gives.
-void expect_text(const Screen& s, int row, int column, const std::string& text) {
+void expect_text(const Screen& s, std::size_t row, std::size_t column, const std::string& text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
-        EXPECT_EQ(cell(s, row, column + static_cast<int>(i)), 0x0700 | static_cast<unsigned char>(text[i]))
-            << "row " << row << ", column " << column + static_cast<int>(i);
+        EXPECT_EQ(cell_at(s, row, column + i), 0x0700 | static_cast<unsigned char>(text[i]))
+            << "row " << row << ", column " << column + i;
     }
 }
 
-void start(int row, int column, std::uint16_t equipment = 0x0020) {
+void start(std::size_t row, std::size_t column, std::uint16_t equipment = 0x0020) {
     machine = Machine{};
     machine.equipment = equipment;
     machine.cursor = {static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)};
@@ -66,7 +66,7 @@ void start(int row, int column, std::uint16_t equipment = 0x0020) {
 
 void show(const std::string& bytes) { console::show(bytes.data(), static_cast<std::uint16_t>(bytes.size())); }
 
-void expect_cursor(int row, int column) {
+void expect_cursor(std::size_t row, std::size_t column) {
     EXPECT_EQ(machine.cursor.row, row);
     EXPECT_EQ(machine.cursor.column, column);
 }
@@ -77,9 +77,9 @@ TEST(DosConsole, PrintsAtTheCursorAndLeavesTheRestOfTheScreen) {
     show("Hello");
     const Screen before = pattern();
     expect_text(machine.colourScreen, 6, 0, "Hello");
-    for (int i = 0; i < columns * rows; ++i) {
+    for (std::size_t i = 0; i < columns * rows; ++i) {
         if (i < 6 * columns || i >= 6 * columns + 5) {
-            ASSERT_EQ(machine.colourScreen[static_cast<std::size_t>(i)], before[static_cast<std::size_t>(i)]) << i;
+            ASSERT_EQ(machine.colourScreen[i], before[i]) << i;
         }
     }
     expect_cursor(6, 5);
@@ -90,14 +90,15 @@ TEST(DosConsole, ALineBreakOnTheBottomRowScrollsTheScreenUp) {
     start(24, 10);
     show("\nX");
     const Screen before = pattern();
-    for (int row = 0; row < rows - 1; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            ASSERT_EQ(cell(machine.colourScreen, row, column), cell(before, row + 1, column)) << row << ',' << column;
+    for (std::size_t row = 0; row < rows - 1; ++row) {
+        for (std::size_t column = 0; column < columns; ++column) {
+            ASSERT_EQ(cell_at(machine.colourScreen, row, column), cell_at(before, row + 1, column))
+                << row << ',' << column;
         }
     }
     expect_text(machine.colourScreen, 24, 0, "X");
-    for (int column = 1; column < columns; ++column) {
-        ASSERT_EQ(cell(machine.colourScreen, 24, column), 0x0720) << column;
+    for (std::size_t column = 1; column < columns; ++column) {
+        ASSERT_EQ(cell_at(machine.colourScreen, 24, column), 0x0720) << column;
     }
     expect_cursor(24, 1);
 }
@@ -105,11 +106,11 @@ TEST(DosConsole, ALineBreakOnTheBottomRowScrollsTheScreenUp) {
 TEST(DosConsole, TextPastTheLastColumnGoesOnAtTheStartOfTheNextRow) {
     const std::string eighty(80, 'a');
     struct Case {
-        int row;
+        std::size_t row;
         std::string text;
-        int textRow;  // where the first character lands, after any scroll
-        int endRow;
-        int endColumn;
+        std::size_t textRow;  // where the first character lands, after any scroll
+        std::size_t endRow;
+        std::size_t endColumn;
     };
     for (const Case& c : {Case{3, eighty + "bcdef", 3, 4, 5}, Case{3, eighty, 3, 4, 0}, Case{24, eighty, 23, 24, 0},
                           Case{24, eighty + "bc", 23, 24, 2}}) {
@@ -134,7 +135,7 @@ TEST(DosConsole, TheEquipmentFlagsChooseTheScreen) {
         EXPECT_EQ(machine.lastSegment, c.segment) << std::hex << c.equipment;
         const Screen& written = c.segment == monochrome ? machine.monoScreen : machine.colourScreen;
         const Screen& other = c.segment == monochrome ? machine.colourScreen : machine.monoScreen;
-        EXPECT_EQ(cell(written, 0, 0), 0x0700 | 'M');
+        EXPECT_EQ(cell_at(written, 0, 0), 0x0700 | 'M');
         EXPECT_EQ(other, pattern());
     }
 }
@@ -161,17 +162,19 @@ std::uint16_t equipment_word() noexcept { return machine.equipment; }
 }  // namespace bios
 
 namespace video {
-void put(std::uint16_t segment, std::uint16_t at, std::uint16_t value) noexcept { screen_at(segment).at(at) = value; }
+void put(std::uint16_t segment, std::uint16_t cell, std::uint16_t value) noexcept {
+    screen_at(segment).at(cell) = value;
+}
 void move_down(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::uint16_t count) noexcept {
     Screen& s = screen_at(segment);
     for (std::uint16_t i = 0; i < count; ++i) {
         s.at(to + i) = s.at(from + i);
     }
 }
-void fill(std::uint16_t segment, std::uint16_t at, std::uint16_t value, std::uint16_t count) noexcept {
+void fill(std::uint16_t segment, std::uint16_t cell, std::uint16_t value, std::uint16_t count) noexcept {
     Screen& s = screen_at(segment);
     for (std::uint16_t i = 0; i < count; ++i) {
-        s.at(at + i) = value;
+        s.at(cell + i) = value;
     }
 }
 }  // namespace video
