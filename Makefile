@@ -61,12 +61,16 @@ test-dos: dos
 
 # FOLIAN.COM against a DOS program that makes the same DOS calls and
 # converts nothing, under DOSBox at a fixed cycle count.
+# Emulated time (cycles=fixed, timed inside DOS), so the host's speed and
+# load don't count; the list and DOSBox's files are kept in BENCH_DIR/dos.
 bench-dos: dos all
-	@echo "bench-dos: not there yet"
+	python3 bench/dos_run.py --build $(BUILD) --dos-build $(DOS_BUILD) --dir $(BENCH_DIR)/dos
 
-# build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas.
+# build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas:
+# FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos), then its check.
 dos-dist: dos
-	@echo "dos-dist: not there yet"
+	cmake --build $(DOS_BUILD) --target dos_dist
+	python3 tests/dist/check_dist.py $(DOS_BUILD)/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
