@@ -67,9 +67,11 @@ bench-dos: dos all
 	python3 bench/dos_run.py --build $(BUILD) --dos-build $(DOS_BUILD) --dir $(BENCH_DIR)/dos
 
 # build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas:
-# FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos), then its check.
+# FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then the checker's
+# own tests, and the check of the archive.
 dos-dist: dos
 	cmake --build $(DOS_BUILD) --target dos_dist
+	python3 tests/dist/check_dist_test.py
 	python3 tests/dist/check_dist.py $(DOS_BUILD)/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
