@@ -1,0 +1,309 @@
+#include "dos_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace dostest {
+
+namespace {
+
+constexpr std::uint16_t greyOnBlack = 0x0700;
+
+std::size_t at(int row, int column) { return static_cast<std::size_t>(row * columns + column); }
+
+// SCREEN.COM's pattern (tests/dos/tools/screen.cpp makes the same): a
+// printable character that is never a blank, on an attribute from 10h to
+// 6Fh, both changing from row to row.
+std::uint16_t pattern_cell(int row, int column) {
+    const int character = 0x21 + (row * 7 + column) % 94;
+    const int attribute = 0x10 + (row * 5 + column) % 0x60;
+    return static_cast<std::uint16_t>(attribute << 8 | character);
+}
+
+std::string row_text(const Cells& cells, int row) {
+    std::string text;
+    for (int column = 0; column < columns; ++column) {
+        const auto c = static_cast<unsigned char>(cells[at(row, column)] & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
+    }
+    return text;
+}
+
+std::string hex(unsigned value, int digits) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%0*X", digits, value);
+    return buffer;
+}
+
+// Two digits: DOS 8.3 names such as O07.TXT.
+std::string two_digits(int number) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%02d", number);
+    return buffer;
+}
+
+}  // namespace
+
+Screen filled_screen(Cursor cursor, std::uint16_t segment) {
+    Screen screen;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            screen.cells[at(row, column)] = pattern_cell(row, column);
+        }
+    }
+    screen.cursor = cursor;
+    screen.segment = segment;
+    return screen;
+}
+
+std::optional<Screen> read_saved_screen(const fs::path& file) {
+    const std::string bytes = read_file(file);
+    constexpr std::size_t size = columns * rows * 2 + 4;
+    if (bytes.size() != size) {
+        return std::nullopt;
+    }
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])); };
+    Screen screen;
+    for (std::size_t i = 0; i < screen.cells.size(); ++i) {
+        screen.cells[i] = static_cast<std::uint16_t>(byte(2 * i) | byte(2 * i + 1) << 8);
+    }
+    screen.cursor = {byte(size - 4), byte(size - 3)};
+    screen.segment = static_cast<std::uint16_t>(byte(size - 2) | byte(size - 1) << 8);
+    return screen;
+}
+
+void show_text(Screen& screen, std::string_view text) {
+    const auto nextRow = [&] {
+        screen.cursor.column = 0;
+        if (screen.cursor.row < rows - 1) {
+            ++screen.cursor.row;
+            return;
+        }
+        std::copy(screen.cells.begin() + columns, screen.cells.end(), screen.cells.begin());
+        std::fill(screen.cells.end() - columns, screen.cells.end(), static_cast<std::uint16_t>(greyOnBlack | ' '));
+    };
+    for (const char c : text) {
+        if (c == '\n') {
+            nextRow();
+            continue;
+        }
+        // The texts shown here never reach the last column; should one,
+        // it goes on in the next row rather than off the screen.
+        if (screen.cursor.column == columns) {
+            nextRow();
+        }
+        screen.cells[at(screen.cursor.row, screen.cursor.column)] =
+            static_cast<std::uint16_t>(greyOnBlack | static_cast<unsigned char>(c));
+        ++screen.cursor.column;
+    }
+}
+
+std::string screen_difference(const Screen& expected, const Screen& actual) {
+    std::ostringstream out;
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const std::uint16_t want = expected.cells[at(row, column)];
+            const std::uint16_t got = actual.cells[at(row, column)];
+            if (want != got) {
+                out << "row " << row << " from column " << column << ": expected cell " << hex(want, 4) << ", got "
+                    << hex(got, 4) << "\n  expected |" << row_text(expected.cells, row) << "|\n  actual   |"
+                    << row_text(actual.cells, row) << "|\n";
+                break;
+            }
+        }
+    }
+    if (!(expected.cursor == actual.cursor)) {
+        out << "cursor: expected row " << expected.cursor.row << " column " << expected.cursor.column << ", got row "
+            << actual.cursor.row << " column " << actual.cursor.column << "\n";
+    }
+    if (expected.segment != actual.segment) {
+        out << "screen segment: expected " << hex(expected.segment, 4) << "h, got " << hex(actual.segment, 4) << "h\n";
+    }
+    return out.str();
+}
+
+std::string read_file(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_file(const fs::path& file, std::string_view bytes) {
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+Outcome run_program(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& scratch,
+                    const std::vector<std::string>& environment, int limitSeconds) {
+    const fs::path outFile = scratch / "run.out";
+    const fs::path errFile = scratch / "run.err";
+    // Built before fork: the child only makes system calls.
+    std::vector<std::string> envStrings = environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        const bool replaced = std::any_of(environment.begin(), environment.end(),
+                                          [&](const std::string& set) { return set.rfind(name + "=", 0) == 0; });
+        if (!replaced) {
+            envStrings.push_back(entry);
+        }
+    }
+    std::vector<char*> args;
+    for (const std::string& a : argv) {
+        args.push_back(const_cast<char*>(a.c_str()));
+    }
+    args.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : envStrings) {
+        envp.push_back(const_cast<char*>(e.c_str()));
+    }
+    envp.push_back(nullptr);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        const int in = open("/dev/null", O_RDONLY);
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) {
+            _exit(120);
+        }
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        dup2(err, STDERR_FILENO);
+        execve(args[0], args.data(), envp.data());
+        _exit(121);
+    }
+    Outcome outcome;
+    if (child < 0) {
+        outcome.err = "fork failed";
+        return outcome;
+    }
+    // A watchdog only: a program that hangs is killed, so the test fails
+    // instead of holding up the whole run.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+    int status = 0;
+    bool overran = false;
+    while (true) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR)) {
+            break;
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            overran = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    outcome.out = read_file(outFile);
+    outcome.err = read_file(errFile);
+    if (overran) {
+        outcome.err += "\n(killed after " + std::to_string(limitSeconds) + " s)";
+    } else if (WIFEXITED(status)) {
+        outcome.status = WEXITSTATUS(status);
+    }
+    return outcome;
+}
+
+Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies)
+    : root_(std::move(root)), driveC_(root_ / "C"), adapter_(adapter), floppies_(floppies) {
+    fs::remove_all(root_);
+    fs::create_directories(driveC_);
+    fs::create_directories(root_ / "home");
+    for (const char* program : {"FOLIAN.COM", "SCREEN.COM"}) {
+        fs::copy_file(dosDir / program, driveC_ / program);
+    }
+    for (int i = 0; i < floppies_; ++i) {
+        run_program({FOLIAN_MKFS_FAT, "-C", floppy_image(static_cast<char>('A' + i)).string(), "360"}, root_, root_);
+    }
+}
+
+std::string Session::file_name(const char* prefix, int number, const char* ext) const {
+    return prefix + two_digits(number) + ext;
+}
+
+int Session::add_screen_only(Cursor start) {
+    const int number = static_cast<int>(outputOnC_.size());
+    outputOnC_.push_back(false);
+    batch_.push_back("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
+    batch_.push_back("SCREEN SAVE " + file_name("S", number, ".BIN"));
+    return number;
+}
+
+int Session::add_case(const std::string& tail, Cursor start, const std::string& outTarget) {
+    const int number = static_cast<int>(outputOnC_.size());
+    outputOnC_.push_back(outTarget.empty());
+    const std::string levels = file_name("E", number, ".TXT");
+    batch_.push_back("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
+    batch_.push_back("FOLIAN" + (tail.empty() ? "" : " " + tail) + " >" +
+                     (outTarget.empty() ? file_name("O", number, ".TXT") : outTarget));
+    // The shell opens a redirection's file even when the IF is false, so
+    // each level appends a line of its own and the highest one counts.
+    for (int level = 0; level <= 3; ++level) {
+        batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " + std::to_string(level) + " >>" + levels);
+    }
+    batch_.push_back("SCREEN SAVE " + file_name("S", number, ".BIN"));
+    return number;
+}
+
+bool Session::run(std::string& log) {
+    std::string batch = "@echo off\r\n";
+    for (const std::string& line : batch_) {
+        batch += line + "\r\n";
+    }
+    batch += "ECHO done>DONE.TXT\r\nEXIT\r\n";
+    write_file(driveC_ / "RUN.BAT", batch);
+
+    std::string conf;
+    conf += "[sdl]\nfullscreen=false\n";
+    conf += std::string("[dosbox]\nmachine=") + (adapter_ == Adapter::hercules ? "hercules" : "svga_s3") + "\n";
+    conf += "[cpu]\ncycles=max\n";
+    conf += "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
+    conf += "[autoexec]\nmount c \"" + driveC_.string() + "\"\n";
+    for (int i = 0; i < floppies_; ++i) {
+        const char drive = static_cast<char>('A' + i);
+        conf += std::string("imgmount ") + drive + " \"" + floppy_image(drive).string() + "\" -t floppy\n";
+    }
+    conf += "c:\nRUN.BAT\nexit\n";
+    write_file(root_ / "dosbox.conf", conf);
+
+    const Outcome dosbox =
+        run_program({FOLIAN_DOSBOX, "-conf", (root_ / "dosbox.conf").string(), "-noconsole"}, root_, root_,
+                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()});
+    write_file(root_ / "dosbox.log", dosbox.out + dosbox.err);
+    if (fs::exists(driveC_ / "DONE.TXT")) {
+        return true;
+    }
+    log = "DOSBox (status " + std::to_string(dosbox.status) + ") did not finish " + (driveC_ / "RUN.BAT").string() +
+          ":\n" + dosbox.out + dosbox.err;
+    return false;
+}
+
+CaseResult Session::result(int number) const {
+    CaseResult result;
+    std::istringstream levels(read_file(driveC_ / file_name("E", number, ".TXT")));
+    int level = 0;
+    while (levels >> level) {
+        result.level = std::max(result.level, level);
+    }
+    const fs::path output = driveC_ / file_name("O", number, ".TXT");
+    if (outputOnC_.at(static_cast<std::size_t>(number)) && fs::exists(output)) {
+        result.output = read_file(output);
+    }
+    result.screen = read_saved_screen(driveC_ / file_name("S", number, ".BIN"));
+    return result;
+}
+
+}  // namespace dostest

@@ -1,0 +1,507 @@
+// FOLIAN.COM under DOSBox, against the Linux build on the same inputs.
+// Each suite is one DOSBox session (one machine): its cases all run from
+// one batch file in SetUpTestSuite, and the tests look at what they left.
+// Around every run SCREEN.COM fills the screen with a known pattern and
+// saves it afterwards, so that the screen can be checked cell by cell
+// against the console's rules, computed here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dos_session.hpp"
+
+namespace {
+
+using dostest::Adapter;
+using dostest::Cursor;
+using dostest::Outcome;
+using dostest::Screen;
+using dostest::Session;
+using dostest::fs::path;
+
+constexpr unsigned recordSize = 65;
+constexpr int longListLines = 30000;
+
+const std::string usageText =
+    "\nfolian: turns a file-description list into 65-byte listing records"
+    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+
+// ---- Inputs -----------------------------------------------------------------
+
+const std::string sampleList =
+    "COMMAND.COM Command interpreter\r\n"
+    "README Read this first\r\n"
+    "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total\r\n"
+    "\r\n"
+    "last.txt without a line end";
+
+template <std::size_t N>
+std::string bytes(const char (&literal)[N]) {
+    return {literal, N - 1};  // zero bytes included
+}
+
+// Names, extensions and descriptions made of the bytes 80h to FFh, some
+// next to capitals (only A-Z are lowered).
+std::string high_bytes_list() {
+    std::string list;
+    for (int b = 0x80; b <= 0xF0; b += 16) {
+        for (int i = 0; i < 8; ++i) {
+            list += static_cast<char>(b + i);
+        }
+        list += '.';
+        for (int i = 8; i < 11; ++i) {
+            list += static_cast<char>(b + i);
+        }
+        list += " Desc ";
+        for (int i = 11; i < 16; ++i) {
+            list += static_cast<char>(b + i);
+        }
+        list += " End\r\n";
+    }
+    list +=
+        "\x8E\x99\x9A"
+        "ABC.\x84XT Gr\x81\xE1"
+        "e \xFF\r\n";
+    return list;
+}
+
+std::string long_line_list() {
+    std::string line = "LONG.TXT ";
+    for (int i = 0; line.size() < 600; ++i) {
+        line += "word" + std::to_string(i) + ' ';
+    }
+    return line + "\r\nNEXT.TXT after the long one\r\n";
+}
+
+struct InputFile {
+    const char* name;  // below drive C:, DOS 8.3
+    std::string content;
+};
+
+const std::vector<InputFile>& input_files() {
+    static const std::vector<InputFile> files = {
+        {"LIST.TXT", sampleList},
+        {"CTRLZ.TXT", bytes("A.B caf\xE9\r\nC.D e\0f\r\nE.F\x1Agone\r\n")},
+        {"ONLYZ.TXT",
+         "\x1A"
+         "A.B after the end\r\n"},
+        {"HIGH.TXT", high_bytes_list()},
+        {"ZERO.TXT", bytes("\0START.TXT hidden\r\nNAME\0.TXT gone\r\nA.B desc\0rest\r\n\0\r\nC.D after\r\n")},
+        {"NOEND.TXT", "ONE.TXT first\r\nTWO.TXT second, no line end"},
+        {"LINEENDS.TXT", "A.B lf only\nC.D runs on\nE.F\r\n\n\nG.H lfs after cr\rI.J lone cr\r\r\n"},
+        {"EMPTY.TXT", ""},
+        {"LONGLINE.TXT", long_line_list()},
+        {"BLANKS.TXT",
+         "A.B     blanks before   \r\nC.D\t\ttabs before\r\nNAMEONLY.TXT\r\nNOEXT description\r\n"
+         "   LEADING.TXT blank first\r\nDOT. empty extension\r\n.HIDDEN no base\r\n"
+         "TOOLONGNAME.LONGEXT cut both\r\nA.B.C two dots\r\n"},
+        {"TAG.TXT", "COMMAND.COM Command interpreter\r\nREADME Read this first\r\n"},
+        {"SUB/LIST.BBS", "FILE_ID.DIZ In a folder\r\nGAME.ZIP A game for VGA\r\n"},
+    };
+    return files;
+}
+
+// The inputs in drive C:'s folder, the long list made by gen_list, and
+// the folder SUBDIR, which is not a file.
+void write_inputs(const path& driveC) {
+    dostest::fs::create_directories(driveC / "SUB");
+    dostest::fs::create_directories(driveC / "SUBDIR");
+    for (const InputFile& file : input_files()) {
+        dostest::write_file(driveC / file.name, file.content);
+    }
+}
+
+std::string make_long_list(const path& driveC) {
+    const Outcome made = dostest::run_program({FOLIAN_GEN_LIST, std::to_string(longListLines), "LONG.TXT"}, driveC,
+                                              driveC.parent_path());
+    return made.status == 0 ? "" : "gen_list failed: " + made.err;
+}
+
+// ---- Cases ------------------------------------------------------------------
+
+struct Case {
+    const char* what;
+    std::string tail;  // typed behind FOLIAN on DOS
+    Cursor start;      // where SCREEN FILL leaves the cursor
+    // The Linux build runs in this folder below drive C:'s with these
+    // arguments (the tail's words when not given).
+    const char* hostFolder = "";
+    const char* hostTail = nullptr;
+    std::size_t minRecords = 0;
+};
+
+// Lists that can be opened: status 0, the records on standard output.
+const std::vector<Case> listingCases = {
+    {.what = "the sample list, name typed in lower case", .tail = "list.txt", .start = {2, 10}},
+    {.what = "name typed in capitals", .tail = "LIST.TXT", .start = {24, 79}},
+    {.what = "name typed in mixed case", .tail = "LiSt.TxT", .start = {0, 0}},
+    {.what = "tagged", .tail = "list.txt /new", .start = {12, 40}},
+    {.what = "Ctrl-Z ends the input; other bytes kept", .tail = "ctrlz.txt", .start = {23, 0}},
+    {.what = "Ctrl-Z as the first byte", .tail = "onlyz.txt", .start = {5, 5}},
+    {.what = "bytes 80h to FFh", .tail = "high.txt", .start = {6, 6}},
+    {.what = "bytes 80h to FFh, tagged", .tail = "high.txt /t", .start = {7, 7}},
+    {.what = "zero bytes", .tail = "zero.txt", .start = {8, 8}},
+    {.what = "last line without a line end", .tail = "noend.txt", .start = {9, 9}},
+    {.what = "LF only, CR LF LF, a lone CR", .tail = "lineends.txt", .start = {10, 10}},
+    {.what = "an empty file", .tail = "empty.txt", .start = {24, 0}},
+    {.what = "a line of 600 bytes", .tail = "longline.txt", .start = {11, 11}},
+    {.what = "blanks, tabs and dots", .tail = "blanks.txt", .start = {13, 13}},
+    {.what = "drive and backslashes",
+     .tail = "C:\\SUB\\LIST.BBS",
+     .start = {14, 14},
+     .hostFolder = "SUB",
+     .hostTail = "LIST.BBS"},
+    {.what = "drive and backslashes in lower case, tagged",
+     .tail = "c:\\sub\\list.bbs /abc",
+     .start = {15, 15},
+     .hostFolder = "SUB",
+     .hostTail = "list.bbs /abc"},
+    {.what = "folder from the root",
+     .tail = "\\SUB\\LIST.BBS",
+     .start = {16, 16},
+     .hostFolder = "SUB",
+     .hostTail = "list.bbs"},
+    {.what = "folder from the current one",
+     .tail = "sub\\list.bbs",
+     .start = {17, 17},
+     .hostFolder = "SUB",
+     .hostTail = "list.bbs"},
+    {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}},
+    {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}},
+    {.what = "tab after the slash", .tail = "tag.txt /\tnew", .start = {20, 20}},
+    {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}},
+    {.what = "empty tag", .tail = "tag.txt /", .start = {22, 22}},
+    {.what = "no blank before the slash", .tail = "tag.txt/new", .start = {1, 1}},
+    {.what = "slash inside the tag", .tail = "tag.txt /a/b", .start = {3, 3}},
+    {.what = "blanks around the name", .tail = "   tag.txt   /new", .start = {4, 4}},
+    {.what = "the long generated list", .tail = "long.txt", .start = {12, 0}, .minRecords = longListLines},
+    {.what = "the long generated list, tagged",
+     .tail = "long.txt /bbs",
+     .start = {24, 40},
+     .minRecords = longListLines},
+};
+
+// Inputs that can't be opened: the usage message, status 1. The starts
+// cover the middle, the right edge, the top and the two bottom rows.
+const std::vector<Case> usageCases = {
+    {.what = "no argument", .tail = "", .start = {5, 30}},
+    {.what = "a missing name", .tail = "missing.txt", .start = {24, 10}},
+    {.what = "a directory", .tail = "subdir", .start = {23, 79}},
+    {.what = "the current directory", .tail = ".", .start = {0, 0}},
+    {.what = "a bare tag", .tail = "/ABC", .start = {12, 79}},
+    {.what = "a missing name with a tag", .tail = "missing.txt /new", .start = {24, 0}},
+    {.what = "a directory with drive and path", .tail = "C:\\SUB", .start = {22, 40}, .hostTail = "sub"},
+    {.what = "a missing folder", .tail = "C:\\NOSUCH\\LIST.TXT", .start = {1, 1}, .hostTail = "nosuch.txt"},
+};
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    std::string word;
+    while (std::getline(in, word, ' ')) {
+        if (!word.empty()) {
+            found.push_back(word);
+        }
+    }
+    return found;
+}
+
+Outcome run_linux_build(const Case& c, const path& driveC) {
+    std::vector<std::string> argv = {FOLIAN_HOST_BINARY};
+    for (const std::string& word : words(c.hostTail != nullptr ? c.hostTail : c.tail)) {
+        argv.push_back(word);
+    }
+    return dostest::run_program(argv, driveC / c.hostFolder, driveC.parent_path());
+}
+
+// Empty when the bytes are the same; else where they part.
+std::string bytes_difference(const std::string& expected, const std::string& actual) {
+    if (expected == actual) {
+        return "";
+    }
+    std::size_t i = 0;
+    while (i < expected.size() && i < actual.size() && expected[i] == actual[i]) {
+        ++i;
+    }
+    std::ostringstream out;
+    out << "expected " << expected.size() << " bytes, got " << actual.size() << "; they part at byte " << i
+        << " (record " << i / recordSize << ")";
+    const auto show = [&](const std::string& s) {
+        const std::size_t from = i / recordSize * recordSize;
+        return testing::PrintToString(s.substr(std::min(from, s.size()), recordSize));
+    };
+    out << "\n  expected record " << show(expected) << "\n  actual record   " << show(actual);
+    return out.str();
+}
+
+Screen with_text(Screen screen, const std::string& text) {
+    dostest::show_text(screen, text);
+    return screen;
+}
+
+// A session's cases, the Linux build's outcome for each, and the numbers
+// the session gave them.
+struct Planned {
+    const Case* c;
+    Outcome host;
+    int number;
+};
+
+void plan(Session& session, const std::vector<Case>& cases, std::vector<Planned>& planned) {
+    for (const Case& c : cases) {
+        planned.push_back({&c, run_linux_build(c, session.drive_c()), session.add_case(c.tail, c.start)});
+    }
+}
+
+// The checks shared by the sessions on both adapters.
+void expect_listings(const Session& session, const std::vector<Planned>& listings, std::uint16_t segment) {
+    for (const Planned& p : listings) {
+        SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+        const dostest::CaseResult dos = session.result(p.number);
+        ASSERT_EQ(p.host.status, 0) << p.host.err;
+        EXPECT_EQ(p.host.err, "");
+        EXPECT_EQ(p.host.out.size() % recordSize, 0U);
+        EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
+        EXPECT_EQ(dos.level, 0);
+        ASSERT_TRUE(dos.output.has_value()) << "no output file";
+        EXPECT_EQ(bytes_difference(p.host.out, *dos.output), "");
+        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+        EXPECT_EQ(dostest::screen_difference(dostest::filled_screen(p.c->start, segment), *dos.screen), "");
+    }
+}
+
+void expect_usage(const Session& session, const std::vector<Planned>& usages, std::uint16_t segment) {
+    for (const Planned& p : usages) {
+        SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+        const dostest::CaseResult dos = session.result(p.number);
+        EXPECT_EQ(p.host.status, 1);
+        EXPECT_EQ(p.host.out, "");
+        EXPECT_EQ(p.host.err, usageText);
+        EXPECT_EQ(dos.level, 1);
+        ASSERT_TRUE(dos.output.has_value()) << "no output file";
+        EXPECT_EQ(*dos.output, "");
+        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+        EXPECT_EQ(
+            dostest::screen_difference(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen),
+            "");
+    }
+}
+
+// SCREEN FILL then SAVE with nothing between: the pattern, the cursor and
+// the segment come back as this file computes them, so the tool and the
+// checks here agree before anything is said about folian.
+void expect_tool_round_trip(const Session& session, const std::vector<std::pair<Cursor, int>>& runs,
+                            std::uint16_t segment) {
+    for (const auto& [start, number] : runs) {
+        SCOPED_TRACE("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
+        const std::optional<Screen> saved = session.result(number).screen;
+        ASSERT_TRUE(saved.has_value()) << "no saved screen";
+        EXPECT_EQ(dostest::screen_difference(dostest::filled_screen(start, segment), *saved), "");
+    }
+}
+
+path session_root(const char* name) { return path(FOLIAN_DOS_WORK_DIR) / name; }
+
+// ---- The colour adapter: every output and usage case --------------------------
+
+class ColourSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("colour"), FOLIAN_DOS_DIR, Adapter::colour, false);
+        write_inputs(session->drive_c());
+        failure = make_long_list(session->drive_c());
+        if (!failure.empty()) {
+            return;
+        }
+        for (const Cursor start : {Cursor{0, 0}, Cursor{24, 79}, Cursor{11, 33}}) {
+            toolRuns.emplace_back(start, session->add_screen_only(start));
+        }
+        plan(*session, listingCases, listings);
+        plan(*session, usageCases, usages);
+        if (!session->run(failure)) {
+            failure = failure.empty() ? "DOSBox failed" : failure;
+        }
+    }
+    static void TearDownTestSuite() { session.reset(); }
+
+    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("colour"); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline std::string failure;
+    static inline std::vector<std::pair<Cursor, int>> toolRuns;
+    static inline std::vector<Planned> listings;
+    static inline std::vector<Planned> usages;
+};
+
+TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
+    expect_tool_round_trip(*session, toolRuns, dostest::colourSegment);
+}
+
+TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
+    expect_listings(*session, listings, dostest::colourSegment);
+}
+
+TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
+    expect_usage(*session, usages, dostest::colourSegment);
+}
+
+// ---- A monochrome adapter (Hercules): the screen at B000h ----------------------
+
+const std::vector<Case> herculesListings = {
+    {.what = "tagged, on a monochrome screen", .tail = "list.txt /new", .start = {24, 79}},
+    {.what = "bytes 80h to FFh, on a monochrome screen", .tail = "high.txt", .start = {3, 70}},
+};
+
+const std::vector<Case> herculesUsages = {
+    {.what = "a missing name, on a monochrome screen", .tail = "missing.txt", .start = {10, 20}},
+    {.what = "no argument, from the bottom row", .tail = "", .start = {24, 0}},
+    {.what = "a bare tag, from the row above the bottom", .tail = "/x", .start = {23, 50}},
+};
+
+class HerculesSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("hercules"), FOLIAN_DOS_DIR, Adapter::hercules, false);
+        write_inputs(session->drive_c());
+        for (const Cursor start : {Cursor{0, 0}, Cursor{24, 79}, Cursor{7, 3}}) {
+            toolRuns.emplace_back(start, session->add_screen_only(start));
+        }
+        plan(*session, herculesListings, listings);
+        plan(*session, herculesUsages, usages);
+        if (!session->run(failure)) {
+            failure = failure.empty() ? "DOSBox failed" : failure;
+        }
+    }
+    static void TearDownTestSuite() { session.reset(); }
+
+    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("hercules"); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline std::string failure;
+    static inline std::vector<std::pair<Cursor, int>> toolRuns;
+    static inline std::vector<Planned> listings;
+    static inline std::vector<Planned> usages;
+};
+
+TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
+    expect_tool_round_trip(*session, toolRuns, dostest::monochromeSegment);
+}
+
+TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
+    expect_listings(*session, listings, dostest::monochromeSegment);
+}
+
+TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
+    expect_usage(*session, usages, dostest::monochromeSegment);
+}
+
+// ---- A full disk: standard output on 360 KB floppy images ------------------------
+//
+// Each run fills an empty image of its own: DOSBox 0.74 can't be trusted
+// with a write to a disk that is already full (it reports the bytes as
+// written and puts them over the root directory).
+
+const std::string fullDiskReport = "\nRun-time error #000039\n";
+
+struct FullDiskRun {
+    char drive;
+    const char* tail;
+    Cursor start;
+    int number = -1;
+};
+
+class FloppySession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("floppy"), FOLIAN_DOS_DIR, Adapter::colour, 2);
+        write_inputs(session->drive_c());
+        failure = make_long_list(session->drive_c());
+        if (!failure.empty()) {
+            return;
+        }
+        freeBytes = free_bytes('A');
+        for (FullDiskRun& run : runs) {
+            hostOutcomes.push_back(
+                run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c()));
+            run.number = session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT");
+        }
+        if (!session->run(failure)) {
+            failure = failure.empty() ? "DOSBox failed" : failure;
+        }
+    }
+    static void TearDownTestSuite() { session.reset(); }
+
+    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("floppy"); }
+
+    // The free bytes mdir reports on an image, e.g. "362 496 bytes free".
+    static long free_bytes(char drive) {
+        const Outcome listed = dostest::run_program({FOLIAN_MDIR, "-i", session->floppy_image(drive).string(), "::"},
+                                                    session->root(), session->root(), {"MTOOLS_SKIP_CHECK=1"});
+        const std::size_t end = listed.out.find("bytes free");
+        if (listed.status != 0 || end == std::string::npos) {
+            return -1;
+        }
+        std::string digits;
+        for (std::size_t i = listed.out.rfind('\n', end) + 1; i < end; ++i) {
+            if (listed.out[i] >= '0' && listed.out[i] <= '9') {
+                digits += listed.out[i];
+            }
+        }
+        return digits.empty() ? -1 : std::stol(digits);
+    }
+
+    // OUT.TXT of an image, as mcopy reads it back.
+    static std::optional<std::string> written_file(char drive) {
+        const path copy = session->root() / (std::string(1, drive) + "-OUT.TXT");
+        std::error_code ignored;
+        dostest::fs::remove(copy, ignored);
+        const Outcome copied = dostest::run_program(
+            {FOLIAN_MCOPY, "-n", "-o", "-i", session->floppy_image(drive).string(), "::OUT.TXT", copy.string()},
+            session->root(), session->root(), {"MTOOLS_SKIP_CHECK=1"});
+        if (copied.status != 0) {
+            return std::nullopt;
+        }
+        return dostest::read_file(copy);
+    }
+
+    static inline std::unique_ptr<Session> session;
+    static inline std::string failure;
+    static inline long freeBytes = -1;  // on each image before the run
+    // From the middle of the screen and from the bottom row (scrolling).
+    static inline std::vector<FullDiskRun> runs = {{'A', "long.txt", {10, 40}}, {'B', "long.txt /new", {24, 60}}};
+    static inline std::vector<Outcome> hostOutcomes;
+};
+
+TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) {
+    ASSERT_GT(freeBytes, 0) << "mdir gave no free space";
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(std::string("FOLIAN ") + runs[i].tail + " >" + runs[i].drive + ":\\OUT.TXT");
+        const Outcome& host = hostOutcomes[i];
+        ASSERT_EQ(host.status, 0);
+        ASSERT_GT(host.out.size(), static_cast<std::size_t>(freeBytes)) << "the list does not overflow the disk";
+        EXPECT_EQ(session->result(runs[i].number).level, 2);
+        const std::optional<std::string> kept = written_file(runs[i].drive);
+        ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
+        // The disk is full: no room was left for another record.
+        EXPECT_LE(kept->size(), static_cast<std::size_t>(freeBytes));
+        EXPECT_GT(kept->size() + recordSize, static_cast<std::size_t>(freeBytes));
+        EXPECT_EQ(bytes_difference(host.out.substr(0, kept->size()), *kept), "");
+    }
+}
+
+TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) {
+    for (const FullDiskRun& run : runs) {
+        SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
+        const std::optional<Screen> saved = session->result(run.number).screen;
+        ASSERT_TRUE(saved.has_value()) << "no saved screen";
+        EXPECT_EQ(dostest::screen_difference(
+                      with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved),
+                  "");
+    }
+}
+
+}  // namespace
