@@ -57,7 +57,7 @@ dos:
 test-dos: dos
 	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD)/host -j $(JOBS)
-	ctest --test-dir $(DOS_BUILD)/host --output-on-failure
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS)
 
 # FOLIAN.COM against a DOS program that makes the same DOS calls and
 # converts nothing, under DOSBox at a fixed cycle count.

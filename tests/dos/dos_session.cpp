@@ -14,15 +14,15 @@
 #include <sstream>
 #include <thread>
 
-extern char** environ;
-
 namespace dostest {
 
 namespace {
 
 constexpr std::uint16_t greyOnBlack = 0x0700;
 
-std::size_t at(int row, int column) { return static_cast<std::size_t>(row * columns + column); }
+std::size_t at(int row, int column) {
+    return static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
+}
 
 // SCREEN.COM's pattern (tests/dos/tools/screen.cpp makes the same): a
 // printable character that is never a blank, on an attribute from 10h to
@@ -71,7 +71,7 @@ Screen filled_screen(Cursor cursor, std::uint16_t segment) {
 
 std::optional<Screen> read_saved_screen(const fs::path& file) {
     const std::string bytes = read_file(file);
-    constexpr std::size_t size = columns * rows * 2 + 4;
+    constexpr std::size_t size = cellCount * 2 + 4;
     if (bytes.size() != size) {
         return std::nullopt;
     }
@@ -160,11 +160,13 @@ Outcome run_program(const std::vector<std::string>& argv, const fs::path& folder
         }
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) {
         args.push_back(const_cast<char*>(a.c_str()));
     }
     args.push_back(nullptr);
     std::vector<char*> envp;
+    envp.reserve(envStrings.size() + 1);
     for (const std::string& e : envStrings) {
         envp.push_back(const_cast<char*>(e.c_str()));
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -32,7 +33,8 @@ struct Cursor {
 
 // Cells as screen memory holds them: character in the low byte, attribute
 // in the high byte.
-using Cells = std::array<std::uint16_t, columns * rows>;
+constexpr std::size_t cellCount = static_cast<std::size_t>(columns) * rows;
+using Cells = std::array<std::uint16_t, cellCount>;
 
 struct Screen {
     Cells cells{};

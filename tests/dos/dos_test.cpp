@@ -172,7 +172,7 @@ const std::vector<Case> listingCases = {
      .hostTail = "list.bbs"},
     {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}},
     {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}},
-    {.what = "tab after the slash", .tail = "tag.txt /\tnew", .start = {20, 20}},
+    {.what = "a tab after the slash, one of the three characters", .tail = "tag.txt /\tnew", .start = {20, 20}},
     {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}},
     {.what = "empty tag", .tail = "tag.txt /", .start = {22, 22}},
     {.what = "no blank before the slash", .tail = "tag.txt/new", .start = {1, 1}},
@@ -238,6 +238,22 @@ std::string bytes_difference(const std::string& expected, const std::string& act
     return out.str();
 }
 
+testing::AssertionResult same_bytes(const std::string& expected, const std::string& actual) {
+    const std::string difference = bytes_difference(expected, actual);
+    if (difference.empty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << difference;
+}
+
+testing::AssertionResult same_screen(const Screen& expected, const Screen& actual) {
+    const std::string difference = dostest::screen_difference(expected, actual);
+    if (difference.empty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << "the screen differs:\n" << difference;
+}
+
 Screen with_text(Screen screen, const std::string& text) {
     dostest::show_text(screen, text);
     return screen;
@@ -268,9 +284,9 @@ void expect_listings(const Session& session, const std::vector<Planned>& listing
         EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
         EXPECT_EQ(dos.level, 0);
         ASSERT_TRUE(dos.output.has_value()) << "no output file";
-        EXPECT_EQ(bytes_difference(p.host.out, *dos.output), "");
+        EXPECT_TRUE(same_bytes(p.host.out, *dos.output));
         ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-        EXPECT_EQ(dostest::screen_difference(dostest::filled_screen(p.c->start, segment), *dos.screen), "");
+        EXPECT_TRUE(same_screen(dostest::filled_screen(p.c->start, segment), *dos.screen));
     }
 }
 
@@ -285,9 +301,7 @@ void expect_usage(const Session& session, const std::vector<Planned>& usages, st
         ASSERT_TRUE(dos.output.has_value()) << "no output file";
         EXPECT_EQ(*dos.output, "");
         ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-        EXPECT_EQ(
-            dostest::screen_difference(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen),
-            "");
+        EXPECT_TRUE(same_screen(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen));
     }
 }
 
@@ -300,7 +314,7 @@ void expect_tool_round_trip(const Session& session, const std::vector<std::pair<
         SCOPED_TRACE("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
         const std::optional<Screen> saved = session.result(number).screen;
         ASSERT_TRUE(saved.has_value()) << "no saved screen";
-        EXPECT_EQ(dostest::screen_difference(dostest::filled_screen(start, segment), *saved), "");
+        EXPECT_TRUE(same_screen(dostest::filled_screen(start, segment), *saved));
     }
 }
 
@@ -311,7 +325,7 @@ path session_root(const char* name) { return path(FOLIAN_DOS_WORK_DIR) / name; }
 class ColourSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("colour"), FOLIAN_DOS_DIR, Adapter::colour, false);
+        session = std::make_unique<Session>(session_root("colour"), FOLIAN_DOS_DIR, Adapter::colour);
         write_inputs(session->drive_c());
         failure = make_long_list(session->drive_c());
         if (!failure.empty()) {
@@ -365,7 +379,7 @@ const std::vector<Case> herculesUsages = {
 class HerculesSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("hercules"), FOLIAN_DOS_DIR, Adapter::hercules, false);
+        session = std::make_unique<Session>(session_root("hercules"), FOLIAN_DOS_DIR, Adapter::hercules);
         write_inputs(session->drive_c());
         for (const Cursor start : {Cursor{0, 0}, Cursor{24, 79}, Cursor{7, 3}}) {
             toolRuns.emplace_back(start, session->add_screen_only(start));
@@ -454,7 +468,9 @@ protected:
         return digits.empty() ? -1 : std::stol(digits);
     }
 
-    // OUT.TXT of an image, as mcopy reads it back.
+    // OUT.TXT of an image, as mcopy reads it back: the bytes its clusters
+    // hold. (After the short write DOSBox 0.74 leaves a size in the
+    // directory one byte larger than that; fsck.fat says so too.)
     static std::optional<std::string> written_file(char drive) {
         const path copy = session->root() / (std::string(1, drive) + "-OUT.TXT");
         std::error_code ignored;
@@ -489,7 +505,7 @@ TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) {
         // The disk is full: no room was left for another record.
         EXPECT_LE(kept->size(), static_cast<std::size_t>(freeBytes));
         EXPECT_GT(kept->size() + recordSize, static_cast<std::size_t>(freeBytes));
-        EXPECT_EQ(bytes_difference(host.out.substr(0, kept->size()), *kept), "");
+        EXPECT_TRUE(same_bytes(host.out.substr(0, kept->size()), *kept));
     }
 }
 
@@ -498,9 +514,8 @@ TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) {
         SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
         const std::optional<Screen> saved = session->result(run.number).screen;
         ASSERT_TRUE(saved.has_value()) << "no saved screen";
-        EXPECT_EQ(dostest::screen_difference(
-                      with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved),
-                  "");
+        EXPECT_TRUE(
+            same_screen(with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved));
     }
 }
 
