@@ -7,9 +7,6 @@
 constinit BoundedText<255> lineText;
 constinit BoundedText<4> optionTag;
 constinit BoundedText<66> inputName;
-constinit BoundedText<8> nameField;
-constinit BoundedText<3> extField;
-constinit BoundedText<50> descField;
 constinit BoundedText<255> recordText;
 constinit Pos dotPos = 0;
 constinit Pos spacePos = 0;
@@ -44,30 +41,35 @@ void split_command_tail(TextRef commandTail) {
     inputName = text_trim(lineText);
 }
 
-// Each field is built in place in its own variable, whose capacity does
-// the cutting: appending to a full field adds nothing. No join here comes
-// near the 255-character limit (the longest is the 65-byte record).
+// The record is laid out in one text: blanks first, then each field
+// copied into its columns, cut to their width, and the name and extension
+// lowered where they stand.
 void convert_line() {
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
 
-    descField = optionTag;
-    descField.append(text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth)));
-    descField.fill(' ');
-
+    TextRef name = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
+    TextRef extension = text_sub(lineText, 1, 0);
     if (dotPos > 0) {
-        nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(dotPos - 1)), lowerMap);
+        name = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
-        extField.assign_mapped(text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum)), lowerMap);
-    } else {
-        nameField.assign_mapped(text_sub(lineText, 1, static_cast<Count>(spacePos - 1)), lowerMap);
-        extField = "";
+        extension = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
     }
-    nameField.fill(' ');
-    extField.fill(' ');
+    const TextRef description = text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth));
 
-    recordText.assign_joined(nameField, TextRef("."), extField, TextRef(" "), descField, text_char('\r'),
-                             text_char('\n'));
+    using R = ListingRecord;
+    recordText.assign_filled(' ', R::size);
+    recordText.put_at<R::nameWidth>(0, name, R::nameWidth);
+    recordText.set_at(R::nameWidth, '.');
+    recordText.put_at<R::extWidth>(R::extAt, extension, R::extWidth);
+    recordText.lower_at(0, R::extAt + R::extWidth);
+    // The tag (empty, or up to three characters and a blank), then the
+    // description in what is left of the field.
+    recordText.put_at<4>(R::descAt, optionTag, R::descWidth);
+    recordText.put_at<R::descWidth>(static_cast<std::uint8_t>(R::descAt + optionTag.length()), description,
+                                    static_cast<std::uint8_t>(R::descWidth - optionTag.length()));
+    recordText.set_at(R::size - 2, '\r');
+    recordText.set_at(R::size - 1, '\n');
 }
 
 ExitStatus run_conversion(TextRef commandTail) {

@@ -12,16 +12,15 @@ struct ListingRecord {
     static constexpr std::uint8_t nameWidth = 8;
     static constexpr std::uint8_t extWidth = 3;
     static constexpr std::uint8_t descWidth = 50;
-    static constexpr Count size = nameWidth + 1 + extWidth + 1 + descWidth + 2;
+    static constexpr std::uint8_t extAt = nameWidth + 1;
+    static constexpr std::uint8_t descAt = extAt + extWidth + 1;
+    static constexpr std::uint8_t size = descAt + descWidth + 2;
 };
 
 // The program-wide state of the run. Texts start empty, numbers at 0.
 extern BoundedText<255> lineText;    // the command tail, then the current line
 extern BoundedText<4> optionTag;     // empty, or 1-3 characters and a blank
 extern BoundedText<66> inputName;    // the name of the description list
-extern BoundedText<8> nameField;     // the line's base name
-extern BoundedText<3> extField;      // the line's extension
-extern BoundedText<50> descField;    // tag and description
 extern BoundedText<255> recordText;  // the assembled record
 extern Pos dotPos;                   // first "." in lineText; 0 when none
 extern Pos spacePos;                 // first blank in lineText; 0 when none

@@ -80,6 +80,30 @@ void copy_chars(char* to, const char* from, std::size_t n) noexcept {
     }
 }
 
+// Turns the letters A to Z among the n bytes at chars into a to z, four
+// bytes a step: a byte below 80h whose low seven bits lie from 'A' to 'Z'
+// gets 20h added. The sums never carry from one byte into the next.
+inline void lower_letters(char* chars, std::size_t n) noexcept {
+    using Quad = std::uint32_t;
+    constexpr Quad ones = 0x01010101U;
+    constexpr Quad highs = ones * 0x80;
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Quad quad = 0;
+        std::memcpy(&quad, chars + i, 4);
+        const Quad seven = quad & ~highs;
+        const Quad fromA = seven + ones * (0x80 - 'A');
+        const Quad pastZ = seven + ones * (0x80 - 'Z' - 1);
+        quad |= (fromA & ~pastZ & ~quad & highs) >> 2;
+        std::memcpy(chars + i, &quad, 4);
+    }
+    for (; i < n; ++i) {
+        if (chars[i] >= 'A' && chars[i] <= 'Z') {
+            chars[i] = static_cast<char>(chars[i] + ('a' - 'A'));
+        }
+    }
+}
+
 // A text of capacity N. Assigning a longer value keeps its first N
 // characters; a shorter one is stored as it is. The characters are always
 // followed by a zero byte, so they can be handed on whole. Copies move only
@@ -161,6 +185,46 @@ public:
         }
         length_ = count;
         chars_[count] = '\0';
+    }
+
+    // Sets the text to count copies of c (cut to the capacity), to be
+    // filled in with put_at and set_at.
+    void assign_filled(char c, std::uint8_t count) noexcept {
+        if (count > N) {
+            count = N;
+        }
+        std::memset(chars_, c, count);
+        length_ = count;
+        chars_[count] = '\0';
+    }
+
+    // Copies value, cut to width characters (at most Most), over the
+    // characters from index at on: a column of a fixed layout. The length
+    // stays; nothing goes past it. value is not a piece of this text.
+    template <std::uint8_t Most>
+    void put_at(std::uint8_t at, TextRef value, std::uint8_t width) noexcept {
+        if (at >= length_) {
+            return;
+        }
+        const auto room = static_cast<std::uint8_t>(length_ - at);
+        std::uint8_t count = value.length < width ? value.length : width;
+        if (count > room) {
+            count = room;
+        }
+        copy_chars<Most>(chars_ + at, value.chars, count);
+    }
+
+    // Replaces the character at index, which is within the text, by c (not 0).
+    void set_at(std::uint8_t index, char c) noexcept { chars_[index] = c; }
+
+    // The letters A to Z among count characters from index first on
+    // become a to z; the rest of the text is left as it is.
+    void lower_at(std::uint8_t first, std::uint8_t count) noexcept {
+        if (first >= length_) {
+            return;
+        }
+        const auto room = static_cast<std::uint8_t>(length_ - first);
+        lower_letters(chars_ + first, count < room ? count : room);
     }
 
 private:
