@@ -105,8 +105,8 @@ const std::vector<InputFile>& input_files() {
     return files;
 }
 
-// The inputs in drive C:'s folder, the long list made by gen_list, and
-// the folder SUBDIR, which is not a file.
+// The inputs in drive C:'s folder, and the folder SUBDIR, which is not a
+// file.
 void write_inputs(const path& driveC) {
     dostest::fs::create_directories(driveC / "SUB");
     dostest::fs::create_directories(driveC / "SUBDIR");
@@ -131,53 +131,63 @@ struct Case {
     // arguments (the tail's words when not given).
     const char* hostFolder = "";
     const char* hostTail = nullptr;
+    // How many records the line rules give, counted by hand; for the
+    // generated list, at least one a line.
+    std::size_t records = 0;
     std::size_t minRecords = 0;
 };
 
 // Lists that can be opened: status 0, the records on standard output.
 const std::vector<Case> listingCases = {
-    {.what = "the sample list, name typed in lower case", .tail = "list.txt", .start = {2, 10}},
-    {.what = "name typed in capitals", .tail = "LIST.TXT", .start = {24, 79}},
-    {.what = "name typed in mixed case", .tail = "LiSt.TxT", .start = {0, 0}},
-    {.what = "tagged", .tail = "list.txt /new", .start = {12, 40}},
-    {.what = "Ctrl-Z ends the input; other bytes kept", .tail = "ctrlz.txt", .start = {23, 0}},
-    {.what = "Ctrl-Z as the first byte", .tail = "onlyz.txt", .start = {5, 5}},
-    {.what = "bytes 80h to FFh", .tail = "high.txt", .start = {6, 6}},
-    {.what = "bytes 80h to FFh, tagged", .tail = "high.txt /t", .start = {7, 7}},
-    {.what = "zero bytes", .tail = "zero.txt", .start = {8, 8}},
-    {.what = "last line without a line end", .tail = "noend.txt", .start = {9, 9}},
-    {.what = "LF only, CR LF LF, a lone CR", .tail = "lineends.txt", .start = {10, 10}},
-    {.what = "an empty file", .tail = "empty.txt", .start = {24, 0}},
-    {.what = "a line of 600 bytes", .tail = "longline.txt", .start = {11, 11}},
-    {.what = "blanks, tabs and dots", .tail = "blanks.txt", .start = {13, 13}},
+    {.what = "the sample list, name typed in lower case", .tail = "list.txt", .start = {2, 10}, .records = 5},
+    {.what = "name typed in capitals", .tail = "LIST.TXT", .start = {24, 79}, .records = 5},
+    {.what = "name typed in mixed case", .tail = "LiSt.TxT", .start = {0, 0}, .records = 5},
+    {.what = "tagged", .tail = "list.txt /new", .start = {12, 40}, .records = 5},
+    {.what = "Ctrl-Z ends the input; other bytes kept", .tail = "ctrlz.txt", .start = {23, 0}, .records = 3},
+    {.what = "Ctrl-Z as the first byte", .tail = "onlyz.txt", .start = {5, 5}, .records = 0},
+    {.what = "bytes 80h to FFh", .tail = "high.txt", .start = {6, 6}, .records = 9},
+    {.what = "bytes 80h to FFh, tagged", .tail = "high.txt /t", .start = {7, 7}, .records = 9},
+    {.what = "zero bytes", .tail = "zero.txt", .start = {8, 8}, .records = 5},
+    {.what = "last line without a line end", .tail = "noend.txt", .start = {9, 9}, .records = 2},
+    {.what = "LF only, CR LF LF, a lone CR", .tail = "lineends.txt", .start = {10, 10}, .records = 4},
+    {.what = "an empty file", .tail = "empty.txt", .start = {24, 0}, .records = 0},
+    {.what = "a line of 600 bytes", .tail = "longline.txt", .start = {11, 11}, .records = 4},
+    {.what = "blanks, tabs and dots", .tail = "blanks.txt", .start = {13, 13}, .records = 9},
     {.what = "drive and backslashes",
      .tail = "C:\\SUB\\LIST.BBS",
      .start = {14, 14},
      .hostFolder = "SUB",
-     .hostTail = "LIST.BBS"},
+     .hostTail = "LIST.BBS",
+     .records = 2},
     {.what = "drive and backslashes in lower case, tagged",
      .tail = "c:\\sub\\list.bbs /abc",
      .start = {15, 15},
      .hostFolder = "SUB",
-     .hostTail = "list.bbs /abc"},
+     .hostTail = "list.bbs /abc",
+     .records = 2},
     {.what = "folder from the root",
      .tail = "\\SUB\\LIST.BBS",
      .start = {16, 16},
      .hostFolder = "SUB",
-     .hostTail = "list.bbs"},
+     .hostTail = "list.bbs",
+     .records = 2},
     {.what = "folder from the current one",
      .tail = "sub\\list.bbs",
      .start = {17, 17},
      .hostFolder = "SUB",
-     .hostTail = "list.bbs"},
-    {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}},
-    {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}},
-    {.what = "a tab after the slash, one of the three characters", .tail = "tag.txt /\tnew", .start = {20, 20}},
-    {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}},
-    {.what = "empty tag", .tail = "tag.txt /", .start = {22, 22}},
-    {.what = "no blank before the slash", .tail = "tag.txt/new", .start = {1, 1}},
-    {.what = "slash inside the tag", .tail = "tag.txt /a/b", .start = {3, 3}},
-    {.what = "blanks around the name", .tail = "   tag.txt   /new", .start = {4, 4}},
+     .hostTail = "list.bbs",
+     .records = 2},
+    {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}, .records = 2},
+    {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}, .records = 2},
+    {.what = "a tab after the slash, one of the three characters",
+     .tail = "tag.txt /\tnew",
+     .start = {20, 20},
+     .records = 2},
+    {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}, .records = 2},
+    {.what = "empty tag", .tail = "tag.txt /", .start = {22, 22}, .records = 2},
+    {.what = "no blank before the slash", .tail = "tag.txt/new", .start = {1, 1}, .records = 2},
+    {.what = "slash inside the tag", .tail = "tag.txt /a/b", .start = {3, 3}, .records = 2},
+    {.what = "blanks around the name", .tail = "   tag.txt   /new", .start = {4, 4}, .records = 2},
     {.what = "the long generated list", .tail = "long.txt", .start = {12, 0}, .minRecords = longListLines},
     {.what = "the long generated list, tagged",
      .tail = "long.txt /bbs",
@@ -281,7 +291,11 @@ void expect_listings(const Session& session, const std::vector<Planned>& listing
         ASSERT_EQ(p.host.status, 0) << p.host.err;
         EXPECT_EQ(p.host.err, "");
         EXPECT_EQ(p.host.out.size() % recordSize, 0U);
-        EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
+        if (p.c->minRecords > 0) {
+            EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
+        } else {
+            EXPECT_EQ(p.host.out.size(), p.c->records * recordSize);
+        }
         EXPECT_EQ(dos.level, 0);
         ASSERT_TRUE(dos.output.has_value()) << "no output file";
         EXPECT_TRUE(same_bytes(p.host.out, *dos.output));
@@ -320,54 +334,65 @@ void expect_tool_round_trip(const Session& session, const std::vector<std::pair<
 
 path session_root(const char* name) { return path(FOLIAN_DOS_WORK_DIR) / name; }
 
-// ---- The colour adapter: every output and usage case --------------------------
+// One session on one adapter: SCREEN.COM's own round trips, the listing
+// cases and the usage cases, all in one DOSBox start.
+struct MachineSession {
+    std::unique_ptr<Session> session;
+    std::string failure = "the session was not set up";
+    std::uint16_t segment = 0;
+    std::vector<std::pair<Cursor, int>> toolRuns;
+    std::vector<Planned> listings;
+    std::vector<Planned> usages;
 
-class ColourSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("colour"), FOLIAN_DOS_DIR, Adapter::colour);
+    void start(const char* name, Adapter adapter, const std::vector<Cursor>& toolStarts,
+               const std::vector<Case>& listingsToRun, const std::vector<Case>& usagesToRun) {
+        segment = adapter == Adapter::hercules ? dostest::monochromeSegment : dostest::colourSegment;
+        session = std::make_unique<Session>(session_root(name), FOLIAN_DOS_DIR, adapter);
         write_inputs(session->drive_c());
         failure = make_long_list(session->drive_c());
         if (!failure.empty()) {
             return;
         }
-        for (const Cursor start : {Cursor{0, 0}, Cursor{24, 79}, Cursor{11, 33}}) {
+        for (const Cursor start : toolStarts) {
             toolRuns.emplace_back(start, session->add_screen_only(start));
         }
-        plan(*session, listingCases, listings);
-        plan(*session, usageCases, usages);
-        if (!session->run(failure)) {
-            failure = failure.empty() ? "DOSBox failed" : failure;
-        }
+        plan(*session, listingsToRun, listings);
+        plan(*session, usagesToRun, usages);
+        // On failure, run() leaves its account in failure.
+        static_cast<void>(session->run(failure));
     }
-    static void TearDownTestSuite() { session.reset(); }
+};
 
-    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("colour"); }
+// ---- The colour adapter: every output and usage case --------------------------
 
-    static inline std::unique_ptr<Session> session;
-    static inline std::string failure;
-    static inline std::vector<std::pair<Cursor, int>> toolRuns;
-    static inline std::vector<Planned> listings;
-    static inline std::vector<Planned> usages;
+class ColourSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        machine.start("colour", Adapter::colour, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
+    }
+    static void TearDownTestSuite() { machine.session.reset(); }
+    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
+
+    static inline MachineSession machine;
 };
 
 TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*session, toolRuns, dostest::colourSegment);
+    expect_tool_round_trip(*machine.session, machine.toolRuns, machine.segment);
 }
 
 TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    expect_listings(*session, listings, dostest::colourSegment);
+    expect_listings(*machine.session, machine.listings, machine.segment);
 }
 
 TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    expect_usage(*session, usages, dostest::colourSegment);
+    expect_usage(*machine.session, machine.usages, machine.segment);
 }
 
 // ---- A monochrome adapter (Hercules): the screen at B000h ----------------------
 
 const std::vector<Case> herculesListings = {
-    {.what = "tagged, on a monochrome screen", .tail = "list.txt /new", .start = {24, 79}},
-    {.what = "bytes 80h to FFh, on a monochrome screen", .tail = "high.txt", .start = {3, 70}},
+    {.what = "tagged, on a monochrome screen", .tail = "list.txt /new", .start = {24, 79}, .records = 5},
+    {.what = "bytes 80h to FFh, on a monochrome screen", .tail = "high.txt", .start = {3, 70}, .records = 9},
 };
 
 const std::vector<Case> herculesUsages = {
@@ -379,38 +404,24 @@ const std::vector<Case> herculesUsages = {
 class HerculesSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("hercules"), FOLIAN_DOS_DIR, Adapter::hercules);
-        write_inputs(session->drive_c());
-        for (const Cursor start : {Cursor{0, 0}, Cursor{24, 79}, Cursor{7, 3}}) {
-            toolRuns.emplace_back(start, session->add_screen_only(start));
-        }
-        plan(*session, herculesListings, listings);
-        plan(*session, herculesUsages, usages);
-        if (!session->run(failure)) {
-            failure = failure.empty() ? "DOSBox failed" : failure;
-        }
+        machine.start("hercules", Adapter::hercules, {{0, 0}, {24, 79}, {7, 3}}, herculesListings, herculesUsages);
     }
-    static void TearDownTestSuite() { session.reset(); }
+    static void TearDownTestSuite() { machine.session.reset(); }
+    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
 
-    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("hercules"); }
-
-    static inline std::unique_ptr<Session> session;
-    static inline std::string failure;
-    static inline std::vector<std::pair<Cursor, int>> toolRuns;
-    static inline std::vector<Planned> listings;
-    static inline std::vector<Planned> usages;
+    static inline MachineSession machine;
 };
 
 TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*session, toolRuns, dostest::monochromeSegment);
+    expect_tool_round_trip(*machine.session, machine.toolRuns, machine.segment);
 }
 
 TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    expect_listings(*session, listings, dostest::monochromeSegment);
+    expect_listings(*machine.session, machine.listings, machine.segment);
 }
 
 TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    expect_usage(*session, usages, dostest::monochromeSegment);
+    expect_usage(*machine.session, machine.usages, machine.segment);
 }
 
 // ---- A full disk: standard output on 360 KB floppy images ------------------------
@@ -443,13 +454,11 @@ protected:
                 run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c()));
             run.number = session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT");
         }
-        if (!session->run(failure)) {
-            failure = failure.empty() ? "DOSBox failed" : failure;
-        }
+        // On failure, run() leaves its account in failure.
+        static_cast<void>(session->run(failure));
     }
     static void TearDownTestSuite() { session.reset(); }
-
-    void SetUp() override { ASSERT_EQ(failure, "") << "the session's folder: " << session_root("floppy"); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
 
     // The free bytes mdir reports on an image, e.g. "362 496 bytes free".
     static long free_bytes(char drive) {
@@ -485,7 +494,7 @@ protected:
     }
 
     static inline std::unique_ptr<Session> session;
-    static inline std::string failure;
+    static inline std::string failure = "the session was not set up";
     static inline long freeBytes = -1;  // on each image before the run
     // From the middle of the screen and from the bottom row (scrolling).
     static inline std::vector<FullDiskRun> runs = {{'A', "long.txt", {10, 40}}, {'B', "long.txt /new", {24, 60}}};
