@@ -273,7 +273,7 @@ Screen with_text(Screen screen, const std::string& text) {
 // the session gave them.
 struct Planned {
     const Case* c;
-    Outcome host;
+    Outcome host{};
     int number;
 };
 
@@ -283,40 +283,37 @@ void plan(Session& session, const std::vector<Case>& cases, std::vector<Planned>
     }
 }
 
-// The checks shared by the sessions on both adapters.
-void expect_listings(const Session& session, const std::vector<Planned>& listings, std::uint16_t segment) {
-    for (const Planned& p : listings) {
-        SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
-        const dostest::CaseResult dos = session.result(p.number);
-        ASSERT_EQ(p.host.status, 0) << p.host.err;
-        EXPECT_EQ(p.host.err, "");
+// The checks shared by the sessions on both adapters, one case at a time
+// (a failed assertion ends the checks of its own case only).
+void expect_listing(const Session& session, const Planned& p, std::uint16_t segment) {
+    SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+    const dostest::CaseResult dos = session.result(p.number);
+    ASSERT_EQ(p.host.status, 0) << p.host.err;
+    EXPECT_EQ(p.host.err, "");
+    if (p.c->minRecords > 0) {
         EXPECT_EQ(p.host.out.size() % recordSize, 0U);
-        if (p.c->minRecords > 0) {
-            EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
-        } else {
-            EXPECT_EQ(p.host.out.size(), p.c->records * recordSize);
-        }
-        EXPECT_EQ(dos.level, 0);
-        ASSERT_TRUE(dos.output.has_value()) << "no output file";
-        EXPECT_TRUE(same_bytes(p.host.out, *dos.output));
-        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-        EXPECT_TRUE(same_screen(dostest::filled_screen(p.c->start, segment), *dos.screen));
+        EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
+    } else {
+        EXPECT_EQ(p.host.out.size(), p.c->records * recordSize);
     }
+    EXPECT_EQ(dos.level, 0);
+    ASSERT_TRUE(dos.output.has_value()) << "no output file";
+    EXPECT_TRUE(same_bytes(p.host.out, *dos.output));
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    EXPECT_TRUE(same_screen(dostest::filled_screen(p.c->start, segment), *dos.screen));
 }
 
-void expect_usage(const Session& session, const std::vector<Planned>& usages, std::uint16_t segment) {
-    for (const Planned& p : usages) {
-        SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
-        const dostest::CaseResult dos = session.result(p.number);
-        EXPECT_EQ(p.host.status, 1);
-        EXPECT_EQ(p.host.out, "");
-        EXPECT_EQ(p.host.err, usageText);
-        EXPECT_EQ(dos.level, 1);
-        ASSERT_TRUE(dos.output.has_value()) << "no output file";
-        EXPECT_EQ(*dos.output, "");
-        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-        EXPECT_TRUE(same_screen(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen));
-    }
+void expect_usage(const Session& session, const Planned& p, std::uint16_t segment) {
+    SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+    const dostest::CaseResult dos = session.result(p.number);
+    EXPECT_EQ(p.host.status, 1);
+    EXPECT_EQ(p.host.out, "");
+    EXPECT_EQ(p.host.err, usageText);
+    EXPECT_EQ(dos.level, 1);
+    ASSERT_TRUE(dos.output.has_value()) << "no output file";
+    EXPECT_EQ(*dos.output, "");
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    EXPECT_TRUE(same_screen(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen));
 }
 
 // SCREEN FILL then SAVE with nothing between: the pattern, the cursor and
@@ -327,8 +324,10 @@ void expect_tool_round_trip(const Session& session, const std::vector<std::pair<
     for (const auto& [start, number] : runs) {
         SCOPED_TRACE("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
         const std::optional<Screen> saved = session.result(number).screen;
-        ASSERT_TRUE(saved.has_value()) << "no saved screen";
-        EXPECT_TRUE(same_screen(dostest::filled_screen(start, segment), *saved));
+        EXPECT_TRUE(saved.has_value()) << "no saved screen";
+        if (saved.has_value()) {
+            EXPECT_TRUE(same_screen(dostest::filled_screen(start, segment), *saved));
+        }
     }
 }
 
@@ -381,11 +380,15 @@ TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
 }
 
 TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    expect_listings(*machine.session, machine.listings, machine.segment);
+    for (const Planned& p : machine.listings) {
+        expect_listing(*machine.session, p, machine.segment);
+    }
 }
 
 TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    expect_usage(*machine.session, machine.usages, machine.segment);
+    for (const Planned& p : machine.usages) {
+        expect_usage(*machine.session, p, machine.segment);
+    }
 }
 
 // ---- A monochrome adapter (Hercules): the screen at B000h ----------------------
@@ -417,11 +420,15 @@ TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
 }
 
 TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    expect_listings(*machine.session, machine.listings, machine.segment);
+    for (const Planned& p : machine.listings) {
+        expect_listing(*machine.session, p, machine.segment);
+    }
 }
 
 TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    expect_usage(*machine.session, machine.usages, machine.segment);
+    for (const Planned& p : machine.usages) {
+        expect_usage(*machine.session, p, machine.segment);
+    }
 }
 
 // ---- A full disk: standard output on 360 KB floppy images ------------------------
@@ -437,6 +444,8 @@ struct FullDiskRun {
     const char* tail;
     Cursor start;
     int number = -1;
+    long freeBytes = -1;  // on its image before the run
+    Outcome host{};
 };
 
 class FloppySession : public testing::Test {
@@ -448,10 +457,9 @@ protected:
         if (!failure.empty()) {
             return;
         }
-        freeBytes = free_bytes('A');
         for (FullDiskRun& run : runs) {
-            hostOutcomes.push_back(
-                run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c()));
+            run.freeBytes = free_bytes(run.drive);
+            run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c());
             run.number = session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT");
         }
         // On failure, run() leaves its account in failure.
@@ -495,26 +503,28 @@ protected:
 
     static inline std::unique_ptr<Session> session;
     static inline std::string failure = "the session was not set up";
-    static inline long freeBytes = -1;  // on each image before the run
     // From the middle of the screen and from the bottom row (scrolling).
-    static inline std::vector<FullDiskRun> runs = {{'A', "long.txt", {10, 40}}, {'B', "long.txt /new", {24, 60}}};
-    static inline std::vector<Outcome> hostOutcomes;
+    static inline std::vector<FullDiskRun> runs = {{.drive = 'A', .tail = "long.txt", .start = {10, 40}},
+                                                   {.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}};
 };
 
+void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std::string>& kept) {
+    SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
+    ASSERT_GT(run.freeBytes, 0) << "mdir gave no free space";
+    const auto free = static_cast<std::size_t>(run.freeBytes);
+    ASSERT_EQ(run.host.status, 0);
+    ASSERT_GT(run.host.out.size(), free) << "the list does not overflow the disk";
+    ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
+    // The disk is full: no room was left for another record.
+    EXPECT_LE(kept->size(), free);
+    EXPECT_GT(kept->size() + recordSize, free);
+    EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
+}
+
 TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) {
-    ASSERT_GT(freeBytes, 0) << "mdir gave no free space";
-    for (std::size_t i = 0; i < runs.size(); ++i) {
-        SCOPED_TRACE(std::string("FOLIAN ") + runs[i].tail + " >" + runs[i].drive + ":\\OUT.TXT");
-        const Outcome& host = hostOutcomes[i];
-        ASSERT_EQ(host.status, 0);
-        ASSERT_GT(host.out.size(), static_cast<std::size_t>(freeBytes)) << "the list does not overflow the disk";
-        EXPECT_EQ(session->result(runs[i].number).level, 2);
-        const std::optional<std::string> kept = written_file(runs[i].drive);
-        ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
-        // The disk is full: no room was left for another record.
-        EXPECT_LE(kept->size(), static_cast<std::size_t>(freeBytes));
-        EXPECT_GT(kept->size() + recordSize, static_cast<std::size_t>(freeBytes));
-        EXPECT_TRUE(same_bytes(host.out.substr(0, kept->size()), *kept));
+    for (const FullDiskRun& run : runs) {
+        EXPECT_EQ(session->result(run.number).level, 2) << run.drive << ":";
+        expect_records_that_fitted(run, written_file(run.drive));
     }
 }
 
@@ -522,9 +532,11 @@ TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) {
     for (const FullDiskRun& run : runs) {
         SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
         const std::optional<Screen> saved = session->result(run.number).screen;
-        ASSERT_TRUE(saved.has_value()) << "no saved screen";
-        EXPECT_TRUE(
-            same_screen(with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved));
+        EXPECT_TRUE(saved.has_value()) << "no saved screen";
+        if (saved.has_value()) {
+            EXPECT_TRUE(same_screen(
+                with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved));
+        }
     }
 }
 
