@@ -1,6 +1,8 @@
 #include "io/input_file.hpp"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -52,28 +54,35 @@ std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit
 
 #else
 
-// True when some byte of the eight in word is below 0x1B. Every byte that
-// stops a run (0x00, LF, CR, Ctrl-Z) is, so a word without one is all
-// ordinary characters.
-constexpr bool has_low_byte(std::uint64_t word) noexcept {
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t highs = 0x8080808080808080ULL;
-    return ((word - ones * 0x1B) & ~word & highs) != 0;
-}
+// A machine word, as wide as the registers: four bytes on the 386, eight
+// on a 64-bit machine.
+using Word = std::uintptr_t;
+constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
+constexpr Word highs = ones * 0x80;
 
-// The end of the run of ordinary bytes in block from from, at most limit.
+// True when some byte of word is below 1Bh. Every byte that stops a run
+// (00h, LF, CR, Ctrl-Z) is, so a word without one is all ordinary bytes.
+constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & ~word & highs) != 0; }
+
+// The end of the run of ordinary bytes in block from from, at most limit:
+// a word at a time while no byte in it can stop the run, then byte by byte
+// through the word that may hold the stop (a tab or another low byte
+// that stops nothing sends the search back to whole words).
 std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit) noexcept {
+    const char* at = block + from;
+    const char* const end = block + limit;
     for (;;) {
-        std::uint64_t word = 0;
-        while (limit - from >= 8 && (std::memcpy(&word, block + from, 8), !has_low_byte(word))) {
-            from += 8;
+        const char* const wordsEnd = at + static_cast<std::size_t>(end - at) / sizeof(Word) * sizeof(Word);
+        Word word = 0;
+        while (at != wordsEnd && (std::memcpy(&word, at, sizeof word), !has_low_byte(word))) {
+            at += sizeof word;
         }
-        const std::uint16_t stop = limit - from < 8 ? limit : from + 8;
-        while (from < stop && !stopsRun[static_cast<unsigned char>(block[from])]) {
-            ++from;
+        const char* const stop = at == wordsEnd ? end : at + sizeof word;
+        while (at != stop && !stopsRun[static_cast<unsigned char>(*at)]) {
+            ++at;
         }
-        if (from < stop || from == limit) {
-            return from;
+        if (at != stop || at == end) {
+            return static_cast<std::uint16_t>(at - block);
         }
     }
 }
