@@ -124,16 +124,17 @@ void fill(std::uint8_t row, std::uint8_t col) noexcept {
 
 bool save(const char* name) noexcept {
     const std::uint16_t segment = screen_segment();
-    for (std::uint16_t i = 0; i < cells; ++i) {
-        const std::uint16_t value = peek(segment, static_cast<std::uint16_t>(i * 2));
-        saved[i * 2] = static_cast<char>(value & 0xFF);
-        saved[i * 2 + 1] = static_cast<char>(value >> 8);
+    for (std::uint16_t at = 0; at < cells * 2; at = static_cast<std::uint16_t>(at + 2)) {
+        const std::uint16_t value = peek(segment, at);
+        saved[at] = static_cast<char>(value & 0xFF);
+        saved[at + 1] = static_cast<char>(value >> 8);
     }
+    constexpr std::uint16_t tail = cells * 2;
     const bios::Cursor cursor = bios::cursor_get();
-    saved[cells * 2] = static_cast<char>(cursor.row);
-    saved[cells * 2 + 1] = static_cast<char>(cursor.column);
-    saved[cells * 2 + 2] = static_cast<char>(segment & 0xFF);
-    saved[cells * 2 + 3] = static_cast<char>(segment >> 8);
+    saved[tail] = static_cast<char>(cursor.row);
+    saved[tail + 1] = static_cast<char>(cursor.column);
+    saved[tail + 2] = static_cast<char>(segment & 0xFF);
+    saved[tail + 3] = static_cast<char>(segment >> 8);
 
     const dos::Result file = create(name);
     if (file.failed) {
