@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 namespace dostest {
@@ -228,7 +229,11 @@ Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int flo
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {
-        run_program({FOLIAN_MKFS_FAT, "-C", floppy_image(static_cast<char>('A' + i)).string(), "360"}, root_, root_);
+        const Outcome made = run_program(
+            {FOLIAN_MKFS_FAT, "-C", floppy_image(static_cast<char>('A' + i)).string(), "360"}, root_, root_);
+        if (made.status != 0) {
+            throw std::runtime_error("mkfs.fat failed: " + made.out + made.err);
+        }
     }
 }
 
