@@ -159,23 +159,6 @@ public:
         chars_[length_] = '\0';
     }
 
-    // Fills the rest of the text with c, up to its capacity: the same as
-    // appending a run of capacity blanks when c is a blank.
-    void fill(char c) noexcept {
-        std::memset(chars_ + length_, c, N - length_);
-        length_ = N;
-        chars_[N] = '\0';
-    }
-
-    // Stores the parts, other texts than this one, one behind the other,
-    // each cut to the room left.
-    template <class... Parts>
-    void assign_joined(const Parts&... parts) noexcept {
-        length_ = 0;
-        (put_part(parts), ...);
-        chars_[length_] = '\0';
-    }
-
     // Stores value with every byte b replaced by map[b]; the map turns no
     // byte into 0.
     void assign_mapped(TextRef value, const char (&map)[256]) noexcept {
@@ -251,13 +234,6 @@ private:
         copy_chars<Most>(chars_ + length_, value.chars, count);
         length_ = static_cast<std::uint8_t>(length_ + count);
     }
-    // One part of assign_joined.
-    void put_part(TextRef value) noexcept { put<N>(value); }
-    template <std::uint8_t M>
-    void put_part(const BoundedText<M>& other) noexcept {
-        put<(M < N ? M : N)>(other);
-    }
-
     std::uint8_t length_ = 0;
     char chars_[N + 1];
 };
