@@ -29,9 +29,11 @@ constexpr auto stopsRun = [] {
 
 #if defined(__SSE2__)
 
-// The end of the run of ordinary bytes in block from from, at most limit:
-// sixteen bytes at a time, compared with each of the four stop bytes.
-std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit) noexcept {
+// The end of the run of ordinary bytes in block from from, at most limit,
+// with the run copied to to on the way (one pass over the bytes): sixteen
+// bytes at a time, compared with each of the four stop bytes. Only bytes
+// of the run are written.
+std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit, char* to) noexcept {
     const __m128i crs = _mm_set1_epi8(cr);
     const __m128i lfs = _mm_set1_epi8(lf);
     const __m128i ctrlZs = _mm_set1_epi8(ctrlZ);
@@ -42,11 +44,16 @@ std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit
                                            _mm_or_si128(_mm_cmpeq_epi8(bytes, ctrlZs), _mm_cmpeq_epi8(bytes, zeros)));
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
         if (mask != 0) {
-            return static_cast<std::uint16_t>(from + __builtin_ctz(mask));
+            const auto n = static_cast<unsigned>(__builtin_ctz(mask));
+            std::memcpy(to, block + from, n);
+            return static_cast<std::uint16_t>(from + n);
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        to += 16;
         from += 16;
     }
     while (from < limit && !stopsRun[static_cast<unsigned char>(block[from])]) {
+        *to++ = block[from];
         ++from;
     }
     return from;
@@ -64,22 +71,26 @@ constexpr Word highs = ones * 0x80;
 // (00h, LF, CR, Ctrl-Z) is, so a word without one is all ordinary bytes.
 constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & ~word & highs) != 0; }
 
-// The end of the run of ordinary bytes in block from from, at most limit:
-// a word at a time while no byte in it can stop the run, then byte by byte
+// The end of the run of ordinary bytes in block from from, at most limit,
+// with the run copied to to on the way (one pass over the bytes): a word
+// at a time while no byte in it can stop the run, then byte by byte
 // through the word that may hold the stop (a tab or another low byte
-// that stops nothing sends the search back to whole words).
-std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit) noexcept {
+// that stops nothing sends the search back to whole words). Only bytes of
+// the run are written.
+std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit, char* to) noexcept {
     const char* at = block + from;
     const char* const end = block + limit;
     for (;;) {
         const char* const wordsEnd = at + static_cast<std::size_t>(end - at) / sizeof(Word) * sizeof(Word);
         Word word = 0;
         while (at != wordsEnd && (std::memcpy(&word, at, sizeof word), !has_low_byte(word))) {
+            std::memcpy(to, &word, sizeof word);
+            to += sizeof word;
             at += sizeof word;
         }
         const char* const stop = at == wordsEnd ? end : at + sizeof word;
         while (at != stop && !stopsRun[static_cast<unsigned char>(*at)]) {
-            ++at;
+            *to++ = *at++;
         }
         if (at != stop || at == end) {
             return static_cast<std::uint16_t>(at - block);
@@ -150,11 +161,12 @@ bool read_line(InputFile& file, Line& line) {
         // bytes from there at once, up to the line's limit.
         const std::uint16_t room = textLimit - taken;
         const std::uint16_t limit = file.fill - file.readPos < room ? file.fill : file.readPos + room;
-        const std::uint16_t end = run_end(file.block, file.readPos, limit);
+        // The run goes straight behind the line's characters; after a zero
+        // byte it is dropped again. It fits: the line holds at most the
+        // bytes taken so far, and the run at most the ones still allowed.
+        const std::uint16_t end = run_end(file.block, file.readPos, limit, line.write_place());
         const auto run = static_cast<std::uint8_t>(end - file.readPos);
-        if (visible) {
-            line.append(TextRef(file.block + file.readPos, run));
-        }
+        line.take_written(visible ? run : 0);
         taken += run;
         file.readPos = end;
         if (taken == textLimit) {

@@ -170,6 +170,17 @@ public:
         chars_[count] = '\0';
     }
 
+    // For a reader that appends by writing the characters behind the text
+    // itself: up to N - length() of them may be written from here on, and
+    // then taken with take_written. Writing there changes nothing until then.
+    [[nodiscard]] char* write_place() noexcept { return chars_ + length_; }
+    // Takes the count characters written at write_place (none of them 0)
+    // into the text; 0 takes none and drops whatever was written.
+    void take_written(std::uint8_t count) noexcept {
+        length_ = static_cast<std::uint8_t>(length_ + count);
+        chars_[length_] = '\0';
+    }
+
     // Sets the text to count copies of c (cut to the capacity), to be
     // filled in with put_at and set_at.
     void assign_filled(char c, std::uint8_t count) noexcept {
