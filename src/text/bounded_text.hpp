@@ -192,33 +192,34 @@ public:
         chars_[count] = '\0';
     }
 
-    // Copies value, cut to width characters (at most Most), over the
-    // characters from index at on: a column of a fixed layout. The length
-    // stays; nothing goes past it. value is not a piece of this text.
+    // Copies value, cut to width characters and to Most, over the
+    // characters from index at on: a column of a fixed layout laid over a
+    // text of the layout's length (assign_filled). The length stays, and
+    // nothing is written past the capacity; what falls past the length is
+    // not part of the text. value is not a piece of this text.
     template <std::uint8_t Most>
     void put_at(std::uint8_t at, TextRef value, std::uint8_t width) noexcept {
-        if (at >= length_) {
-            return;
-        }
-        const auto room = static_cast<std::uint8_t>(length_ - at);
-        std::uint8_t count = value.length < width ? value.length : width;
-        if (count > room) {
-            count = room;
+        const std::uint8_t most = width < Most ? width : Most;
+        std::uint8_t count = value.length < most ? value.length : most;
+        if (at + count > N) {
+            count = at < N ? static_cast<std::uint8_t>(N - at) : 0;
         }
         copy_chars<Most>(chars_ + at, value.chars, count);
+        chars_[length_] = '\0';
     }
 
     // Replaces the character at index, which is within the text, by c (not 0).
     void set_at(std::uint8_t index, char c) noexcept { chars_[index] = c; }
 
     // The letters A to Z among count characters from index first on
-    // become a to z; the rest of the text is left as it is.
+    // become a to z; the rest of the text is left as it is. As with
+    // put_at, the characters lie within the text, and none past the
+    // capacity is touched.
     void lower_at(std::uint8_t first, std::uint8_t count) noexcept {
-        if (first >= length_) {
-            return;
+        if (first + count > N) {
+            count = first < N ? static_cast<std::uint8_t>(N - first) : 0;
         }
-        const auto room = static_cast<std::uint8_t>(length_ - first);
-        lower_letters(chars_ + first, count < room ? count : room);
+        lower_letters(chars_ + first, count);
     }
 
 private:
