@@ -13,12 +13,6 @@ set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
 -fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections")
-# A build folder set up while the flags had -ffreestanding keeps it in its
-# cache; take it out there too.
-if(CMAKE_CXX_FLAGS MATCHES "-ffreestanding ")
-  string(REPLACE "-ffreestanding " "" FOLIAN_DOS_FLAGS "${CMAKE_CXX_FLAGS}")
-  set(CMAKE_CXX_FLAGS "${FOLIAN_DOS_FLAGS}" CACHE STRING "" FORCE)
-endif()
 # CMake adds its own -O3 behind an _INIT value, so the release flags are
 # set whole. -O2 runs faster than -Os under DOSBox and still fits in 16 KiB.
 set(FOLIAN_DOS_OPT "-O2" CACHE STRING "The optimisation flag of the DOS build's release flags")

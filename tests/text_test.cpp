@@ -39,6 +39,27 @@ TEST(BoundedText, AppendStopsAtTheCapacity) {
     EXPECT_EQ(as_string(tag), "ABCD");
 }
 
+// The record lowers name and extension where they stand, four bytes a
+// step: every byte value, at every place in a step and in the tail after
+// the last whole step, next to every other kind of byte.
+TEST(TextCase, LowersInPlaceOnlyAToZWhateverTheNeighbours) {
+    for (int b = 1; b <= 0xFF; ++b) {
+        for (const char neighbour : {'A', 'z', '@', '[', '\x80', '\xC1', '\xFF', ' '}) {
+            for (std::uint8_t at = 0; at < 7; ++at) {
+                std::string before(7, neighbour);
+                before[at] = static_cast<char>(b);
+                BoundedText<7> text(as_text(before));
+                text.lower_at(0, 7);
+                EXPECT_EQ(as_string(text), as_string(text_lower(as_text(before))))
+                    << "byte " << b << " at " << static_cast<int>(at) << " beside " << static_cast<int>(neighbour);
+            }
+        }
+    }
+    BoundedText<8> part("ABCDEFGH");
+    part.lower_at(2, 3);
+    EXPECT_EQ(as_string(part), "ABcdeFGH");
+}
+
 TEST(TextCase, MapsOnlyAsciiLetters) {
     EXPECT_EQ(as_string(text_upper("abc xyz")), "ABC XYZ");
     EXPECT_EQ(as_string(text_lower("A.TXT")), "a.txt");
