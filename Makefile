@@ -99,7 +99,7 @@ fuzz:
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
 # checked-in checks, on the sources in a compile-commands build.
-LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/% tests/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
+LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/% tests/dos/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY,-DFOLIAN_$(n)='""')
 lint:
@@ -107,7 +107,7 @@ lint:
 	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
 	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
 	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
-	clang-tidy --quiet $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp) -- --target=i386-linux-gnu -m16 \
+	clang-tidy --quiet $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
 	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
 	clang-tidy --quiet tests/dos/dos_test.cpp tests/dos/dos_session.cpp -- -std=c++20 $(DOS_TEST_DEFINES)
 	@if command -v $(MINGW_CXX) >/dev/null; then \

@@ -5,7 +5,11 @@
 // the floor spends as little as it can between its DOS calls.
 #include <cstdint>
 
-#include "../../src/platform/dos/machine.hpp"
+#include "machine.hpp"
+
+// The command tail at 80h of the program segment prefix (the linker
+// script places it): its length, then the text.
+extern "C" const unsigned char psp_command_tail[128];
 
 namespace {
 
@@ -30,9 +34,8 @@ int left_after_cr(const char*& at, std::uint16_t count) noexcept {
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main() {
-    // The command tail at 80h of the program segment prefix: its length,
-    // then the text. The name is its first word.
-    const auto* tail = reinterpret_cast<const char*>(0x80);
+    // The name is the tail's first word.
+    const auto* tail = reinterpret_cast<const char*>(psp_command_tail);
     const auto length = static_cast<std::uint8_t>(tail[0]);
     std::uint8_t from = 1;
     while (from <= length && tail[from] == ' ') {

@@ -7,7 +7,11 @@
 // same period of 65536, so the BIOS clock keeps its rate.
 #include <cstdint>
 
-#include "../../src/platform/dos/machine.hpp"
+#include "machine.hpp"
+
+// The command tail at 80h of the program segment prefix (the linker
+// script places it): its length, then the text.
+extern "C" const unsigned char psp_command_tail[128];
 
 namespace {
 
@@ -56,7 +60,7 @@ char* digits(std::uint32_t value, char* end) noexcept {
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main() {
-    const auto* tail = reinterpret_cast<const char*>(0x80);
+    const auto* tail = reinterpret_cast<const char*>(psp_command_tail);
     for (std::uint8_t i = 1; i + 1 <= tail[0]; ++i) {
         if (tail[i] == '/' && tail[i + 1] == '2') {
             timer_mode2();
