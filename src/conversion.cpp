@@ -7,6 +7,9 @@
 constinit BoundedText<255> lineText;
 constinit BoundedText<4> optionTag;
 constinit BoundedText<66> inputName;
+constinit BoundedText<8> nameField;
+constinit BoundedText<3> extField;
+constinit BoundedText<50> descField;
 constinit BoundedText<255> recordText;
 constinit Pos dotPos = 0;
 constinit Pos spacePos = 0;
@@ -41,35 +44,27 @@ void split_command_tail(TextRef commandTail) {
     inputName = text_trim(lineText);
 }
 
-// The record is laid out in one text: blanks first, then each field
-// copied into its columns, cut to their width, and the name and extension
-// lowered where they stand.
+// C1 to C7: the separators, the description field, name and extension,
+// each filled with blanks to its width, and the record joined from them.
 void convert_line() {
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
-
-    TextRef name = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
-    TextRef extension = text_sub(lineText, 1, 0);
+    descField = text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), 50))),
+                            text_spaces(50));
     if (dotPos > 0) {
-        name = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
+        nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
-        extension = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
+        extField = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
+    } else {
+        nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
+        extField = "";
     }
-    const TextRef description = text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), ListingRecord::descWidth));
-
-    using R = ListingRecord;
-    recordText.assign_filled(' ', R::size);
-    recordText.put_at<R::nameWidth>(0, name, R::nameWidth);
-    recordText.set_at(R::nameWidth, '.');
-    recordText.put_at<R::extWidth>(R::extAt, extension, R::extWidth);
-    recordText.lower_at(0, R::extAt + R::extWidth);
-    // The tag (empty, or up to three characters and a blank), then the
-    // description in what is left of the field.
-    recordText.put_at<4>(R::descAt, optionTag, R::descWidth);
-    recordText.put_at<R::descWidth>(static_cast<std::uint8_t>(R::descAt + optionTag.length()), description,
-                                    static_cast<std::uint8_t>(R::descWidth - optionTag.length()));
-    recordText.set_at(R::size - 2, '\r');
-    recordText.set_at(R::size - 1, '\n');
+    nameField = text_concat(text_lower(nameField), text_spaces(8));
+    extField = text_concat(text_lower(extField), text_spaces(3));
+    recordText = text_concat(
+        text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
+                    text_char(13)),
+        text_char(10));
 }
 
 ExitStatus run_conversion(TextRef commandTail) {

@@ -21,6 +21,9 @@ struct ListingRecord {
 extern BoundedText<255> lineText;    // the command tail, then the current line
 extern BoundedText<4> optionTag;     // empty, or 1-3 characters and a blank
 extern BoundedText<66> inputName;    // the name of the description list
+extern BoundedText<8> nameField;     // the line's base name, blank-filled
+extern BoundedText<3> extField;      // the line's extension, blank-filled
+extern BoundedText<50> descField;    // tag and description, blank-filled
 extern BoundedText<255> recordText;  // the assembled record
 extern Pos dotPos;                   // first "." in lineText; 0 when none
 extern Pos spacePos;                 // first blank in lineText; 0 when none

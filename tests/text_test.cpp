@@ -39,25 +39,38 @@ TEST(BoundedText, AppendStopsAtTheCapacity) {
     EXPECT_EQ(as_string(tag), "ABCD");
 }
 
-// The record lowers name and extension where they stand, four bytes a
-// step: every byte value, at every place in a step and in the tail after
-// the last whole step, next to every other kind of byte.
-TEST(TextCase, LowersInPlaceOnlyAToZWhateverTheNeighbours) {
+// The letters a case mapping changes, byte by byte.
+std::string mapped_plainly(std::string text, char from, char to) {
+    for (char& c : text) {
+        if (c >= from && c <= to) {
+            c = static_cast<char>(c ^ 0x20);
+        }
+    }
+    return text;
+}
+
+// Case mapping works four bytes a step: every byte value, at every place
+// in a step and in the bytes after the last whole step, next to every
+// other kind of byte. Small texts are mapped in whole steps (the bytes
+// past the length included), other texts up to their length.
+TEST(TextCase, MapsOnlyTheLettersWhateverTheNeighbours) {
     for (int b = 1; b <= 0xFF; ++b) {
-        for (const char neighbour : {'A', 'z', '@', '[', '\x80', '\xC1', '\xFF', ' '}) {
-            for (std::uint8_t at = 0; at < 7; ++at) {
+        for (const char neighbour : {'A', 'z', '@', '[', '`', '{', '\x80', '\xC1', '\xE1', '\xFF', ' '}) {
+            for (std::size_t at = 0; at < 7; ++at) {
                 std::string before(7, neighbour);
                 before[at] = static_cast<char>(b);
-                BoundedText<7> text(as_text(before));
-                text.lower_at(0, 7);
-                EXPECT_EQ(as_string(text), as_string(text_lower(as_text(before))))
-                    << "byte " << b << " at " << static_cast<int>(at) << " beside " << static_cast<int>(neighbour);
+                const std::string lower = mapped_plainly(before, 'A', 'Z');
+                const std::string upper = mapped_plainly(before, 'a', 'z');
+                const BoundedText<7> small(as_text(before));
+                EXPECT_EQ(as_string(text_lower(small)), lower)
+                    << "byte " << b << " at " << at << " beside " << int{neighbour};
+                EXPECT_EQ(as_string(text_upper(small)), upper)
+                    << "byte " << b << " at " << at << " beside " << int{neighbour};
+                EXPECT_EQ(as_string(text_lower(as_text(before))), lower) << "byte " << b << " at " << at;
+                EXPECT_EQ(as_string(text_upper(as_text(before))), upper) << "byte " << b << " at " << at;
             }
         }
     }
-    BoundedText<8> part("ABCDEFGH");
-    part.lower_at(2, 3);
-    EXPECT_EQ(as_string(part), "ABcdeFGH");
 }
 
 TEST(TextCase, MapsOnlyAsciiLetters) {
@@ -183,8 +196,8 @@ TEST(TextConcat, FailsTheRunAtTwoHundredFiftyFiveCharacters) {
         const std::string a(static_cast<std::size_t>(first), 'a');
         const std::string b(static_cast<std::size_t>(second), 'b');
         try {
-            text_concat(as_text(a), as_text(b));
-            ADD_FAILURE() << first << " + " << second << " characters were joined";
+            const Text joined = text_concat(as_text(a), as_text(b));
+            ADD_FAILURE() << first << " + " << second << " characters were joined into " << int{joined.length()};
         } catch (const fake::Exit& exit) {
             EXPECT_EQ(exit.status, 2);
         }

@@ -52,8 +52,22 @@ template <std::size_t Most>
 void copy_chars(char* to, const char* from, std::size_t n) noexcept {
     if constexpr (Most >= 16) {
         if (n >= 16) {
-            for (std::size_t i = 0; i + 16 < n; i += 16) {
-                std::memcpy(to + i, from + i, 16);
+            if constexpr (Most <= 64) {
+                // At most three pieces before the last: spelt out, so that
+                // no call to a copy routine is made of them.
+                if (n > 16) {
+                    std::memcpy(to, from, 16);
+                }
+                if (Most > 32 && n > 32) {
+                    std::memcpy(to + 16, from + 16, 16);
+                }
+                if (Most > 48 && n > 48) {
+                    std::memcpy(to + 32, from + 32, 16);
+                }
+            } else {
+                for (std::size_t i = 0; i + 16 < n; i += 16) {
+                    std::memcpy(to + i, from + i, 16);
+                }
             }
             std::memcpy(to + n - 16, from + n - 16, 16);
             return;
@@ -80,29 +94,10 @@ void copy_chars(char* to, const char* from, std::size_t n) noexcept {
     }
 }
 
-// Turns the letters A to Z among the n bytes at chars into a to z, four
-// bytes a step: a byte below 80h whose low seven bits lie from 'A' to 'Z'
-// gets 20h added. The sums never carry from one byte into the next.
-inline void lower_letters(char* chars, std::size_t n) noexcept {
-    using Quad = std::uint32_t;
-    constexpr Quad ones = 0x01010101U;
-    constexpr Quad highs = ones * 0x80;
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        Quad quad = 0;
-        std::memcpy(&quad, chars + i, 4);
-        const Quad seven = quad & ~highs;
-        const Quad fromA = seven + ones * (0x80 - 'A');
-        const Quad pastZ = seven + ones * (0x80 - 'Z' - 1);
-        quad |= (fromA & ~pastZ & ~quad & highs) >> 2;
-        std::memcpy(chars + i, &quad, 4);
-    }
-    for (; i < n; ++i) {
-        if (chars[i] >= 'A' && chars[i] <= 'Z') {
-            chars[i] = static_cast<char>(chars[i] + ('a' - 'A'));
-        }
-    }
-}
+// An unstored result of a text operation (a join, a case mapping; see
+// text_pieces.hpp): assigning it to a text copies it straight in.
+template <class E>
+concept TextExpression = E::isTextExpression;
 
 // A text of capacity N. Assigning a longer value keeps its first N
 // characters; a shorter one is stored as it is. The characters are always
@@ -137,6 +132,17 @@ public:
         assign(value);
         return *this;
     }
+    // Only an unnamed result can be stored: a named one (an lvalue) does
+    // not match.
+    template <TextExpression E>
+    [[gnu::always_inline]] BoundedText(E&& result) noexcept {  // NOLINT(bugprone-forwarding-reference-overload)
+        store(result);
+    }
+    template <TextExpression E>
+    [[gnu::always_inline]] BoundedText& operator=(E&& result) noexcept {
+        store(result);
+        return *this;
+    }
     ~BoundedText() = default;
 
     operator TextRef() const noexcept { return {chars_, length_}; }
@@ -159,17 +165,6 @@ public:
         chars_[length_] = '\0';
     }
 
-    // Stores value with every byte b replaced by map[b]; the map turns no
-    // byte into 0.
-    void assign_mapped(TextRef value, const char (&map)[256]) noexcept {
-        const std::uint8_t count = value.length < N ? value.length : N;
-        for (std::uint8_t i = 0; i < count; ++i) {
-            chars_[i] = map[static_cast<unsigned char>(value.chars[i])];
-        }
-        length_ = count;
-        chars_[count] = '\0';
-    }
-
     // For a reader that appends by writing the characters behind the text
     // itself: up to N - length() of them may be written from here on, and
     // then taken with take_written. Writing there changes nothing until then.
@@ -179,47 +174,6 @@ public:
     void take_written(std::uint8_t count) noexcept {
         length_ = static_cast<std::uint8_t>(length_ + count);
         chars_[length_] = '\0';
-    }
-
-    // Sets the text to count copies of c (cut to the capacity), to be
-    // filled in with put_at and set_at.
-    void assign_filled(char c, std::uint8_t count) noexcept {
-        if (count > N) {
-            count = N;
-        }
-        std::memset(chars_, c, count);
-        length_ = count;
-        chars_[count] = '\0';
-    }
-
-    // Copies value, cut to width characters and to Most, over the
-    // characters from index at on: a column of a fixed layout laid over a
-    // text of the layout's length (assign_filled). The length stays, and
-    // nothing is written past the capacity; what falls past the length is
-    // not part of the text. value is not a piece of this text.
-    template <std::uint8_t Most>
-    void put_at(std::uint8_t at, TextRef value, std::uint8_t width) noexcept {
-        const std::uint8_t most = width < Most ? width : Most;
-        std::uint8_t count = value.length < most ? value.length : most;
-        if (at + count > N) {
-            count = at < N ? static_cast<std::uint8_t>(N - at) : 0;
-        }
-        copy_chars<Most>(chars_ + at, value.chars, count);
-        chars_[length_] = '\0';
-    }
-
-    // Replaces the character at index, which is within the text, by c (not 0).
-    void set_at(std::uint8_t index, char c) noexcept { chars_[index] = c; }
-
-    // The letters A to Z among count characters from index first on
-    // become a to z; the rest of the text is left as it is. As with
-    // put_at, the characters lie within the text, and none past the
-    // capacity is touched.
-    void lower_at(std::uint8_t first, std::uint8_t count) noexcept {
-        if (first + count > N) {
-            count = first < N ? static_cast<std::uint8_t>(N - first) : 0;
-        }
-        lower_letters(chars_ + first, count);
     }
 
 private:
@@ -236,6 +190,22 @@ private:
         chars_[count] = '\0';
     }
     void assign(TextRef value) noexcept { assign<N>(value); }
+
+    // Each piece of result straight into the characters, cut at the
+    // capacity; by way of a scratch text when a piece lies in
+    // this text where the store would overwrite it before it is read.
+    template <class E>
+    [[gnu::always_inline]] void store(const E& result) noexcept {
+        if (result.piece().clashes(chars_, chars_ + N + 1, true)) {
+            char scratch[textLimit + 1];
+            const char* const end = result.piece().template put_into<0, textLimit>(scratch, scratch + textLimit);
+            assign(TextRef(scratch, static_cast<std::uint8_t>(end - scratch)));
+            return;
+        }
+        char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N);
+        length_ = static_cast<std::uint8_t>(end - chars_);
+        *end = '\0';
+    }
 
     // Appends without the zero byte behind; the caller sets it.
     template <std::uint8_t Most>

@@ -4,33 +4,22 @@
 // their callers.
 //
 // Operations that only pick a piece of their source (text_sub and the
-// trims) give a TextRef into it: nothing is copied until the piece is
-// stored. Such a result lives as long as its source does, so use it in
-// the same expression or store it in a text.
+// trims) give a TextRef into it, text_spaces and text_char a constant, and
+// text_concat, text_upper and text_lower a result that is made only when it
+// is stored (text_pieces.hpp): nothing is copied until then. Such a result
+// lives as long as its sources do, so use it in the same expression or
+// store it in a text.
 #pragma once
 
 #include <array>
 
 #include "text/bounded_text.hpp"
+#include "text/text_pieces.hpp"
 
 namespace text_detail {
 
 inline constexpr char blank = ' ';
 inline constexpr char tab = '\t';
-
-// A byte map that adds delta to the bytes from..to (an ASCII letter range).
-struct CaseMap {
-    char map[256];
-    constexpr CaseMap(char from, char to, int delta) : map() {
-        for (int b = 0; b < 256; ++b) {
-            const auto c = static_cast<char>(b);
-            map[b] = (c >= from && c <= to) ? static_cast<char>(c + delta) : c;
-        }
-    }
-};
-
-inline constexpr CaseMap toUpper('a', 'z', 'A' - 'a');
-inline constexpr CaseMap toLower('A', 'Z', 'a' - 'A');
 
 inline constexpr auto blanks = [] {
     std::array<char, textLimit> run{};
@@ -52,28 +41,20 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
     return {source.chars + first, n};
 }
 
-// The run failure of a join that would reach 255 characters.
-[[noreturn]] void too_long();
-
 }  // namespace text_detail
 
-// The byte maps behind text_upper and text_lower, for mapping a value
-// while it is stored (BoundedText::assign_mapped).
-inline constexpr const char (&upperMap)[256] = text_detail::toUpper.map;
-inline constexpr const char (&lowerMap)[256] = text_detail::toLower.map;
-
 // The letters a to z become A to Z; nothing else changes.
-inline Text text_upper(TextRef text) noexcept {
-    Text upper;
-    upper.assign_mapped(text, upperMap);
-    return upper;
+template <class T>
+requires text_detail::Unnamed<T>
+[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'a', 'z'> text_upper(T&& text FOLIAN_BORROWED) noexcept {
+    return CaseMapped<PieceOf<T>, 'a', 'z'>({as_piece(text)});
 }
 
 // The letters A to Z become a to z; nothing else changes.
-inline Text text_lower(TextRef text) noexcept {
-    Text lower;
-    lower.assign_mapped(text, lowerMap);
-    return lower;
+template <class T>
+requires text_detail::Unnamed<T>
+[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'A', 'Z'> text_lower(T&& text FOLIAN_BORROWED) noexcept {
+    return CaseMapped<PieceOf<T>, 'A', 'Z'>({as_piece(text)});
 }
 
 // The position of the first occurrence of needle in haystack; 0 when there
@@ -133,24 +114,23 @@ inline TextRef text_trim(TextRef text) noexcept { return text_trim_left(text_tri
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
 // constant, so nothing is copied to make it.
-inline TextRef text_spaces(Count n) noexcept {
+inline ConstText<textLimit> text_spaces(Count n) noexcept {
     return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
 }
 
 // The one character given by the low 8 bits of code; empty when they are
 // 0. A constant, like text_spaces.
-inline TextRef text_char(Count code) noexcept {
+inline ConstText<1> text_char(Count code) noexcept {
     const std::uint8_t b = code & 0xFF;
     return {text_detail::characters.data() + b, b == 0 ? std::uint8_t{0} : std::uint8_t{1}};
 }
 
 // first followed by second. A result of 255 characters or more is a run
-// failure (303), not a result.
-inline Text text_concat(TextRef first, TextRef second) {
-    if (first.length + second.length >= textLimit) {
-        text_detail::too_long();
-    }
-    Text joined(first);
-    joined.append(second);
-    return joined;
+// failure (303), not a result: that is checked here, whatever is done
+// with the join.
+template <class A, class B>
+requires text_detail::Unnamed<A> && text_detail::Unnamed<B>
+[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A&& first FOLIAN_BORROWED,
+                                                                         B&& second FOLIAN_BORROWED) {
+    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
 }

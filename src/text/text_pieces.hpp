@@ -1,0 +1,346 @@
+// Results of text operations that are stored only when they are assigned:
+// a join (text_concat) and a case mapping (text_upper, text_lower). Each is
+// made of pieces that borrow their characters; assigning it to a text
+// copies each piece once, straight into that text, cut at its capacity.
+// A case mapping maps its bytes while they are copied.
+//
+// Such a result lives only for the expression that makes it. It can't be
+// copied or moved, and only an unnamed one can be stored or passed on:
+//     recordText = text_concat(nameField, ".");   // stored
+//     auto join = text_concat(nameField, ".");    // kept: useless, and
+//     lineText = join;                            // this does not compile
+//
+// Every piece knows at compile time how many characters it can hold
+// (most), so a join whose pieces all fit its target copies without any
+// cutting, and a piece of a small text moves as one or two fixed-size
+// words (the bytes moved past its length are overwritten by the next
+// piece, or lie past the target's length).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+
+#include "text/bounded_text.hpp"
+
+// Marks a parameter whose argument the result borrows, so that clang warns
+// when the result outlives it.
+#if defined(__has_cpp_attribute)
+#if __has_cpp_attribute(clang::lifetimebound)
+#define FOLIAN_BORROWED [[clang::lifetimebound]]
+#endif
+#endif
+#ifndef FOLIAN_BORROWED
+#define FOLIAN_BORROWED
+#endif
+
+// The piece code is a few instructions a piece once it is folded into the
+// assignment that stores the result, where the pieces' addresses and
+// lengths are known; called, it costs more than it does.
+#define FOLIAN_FOLDED [[gnu::always_inline]] inline
+
+namespace text_detail {
+
+// The run failure of a join that would reach 255 characters.
+[[noreturn]] void too_long();
+
+// The bytes that may be written at a place At characters into a text of
+// capacity Room: its characters and the zero byte behind them.
+constexpr std::size_t writable(std::size_t at, std::size_t room) { return at <= room ? room + 1 - at : 0; }
+
+// Pieces of at most this many characters can be moved whole.
+inline constexpr std::size_t fixedMost = 64;
+
+// Copies n characters, at most Most, from from to to. When Readable bytes
+// can be read at from and Writable written at to, a small piece moves as
+// one fixed-size move of Most bytes (or of a word) instead; the bytes past
+// n are of no account.
+template <std::size_t Most, std::size_t Readable, std::size_t Writable>
+FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexcept {
+    constexpr std::size_t word = Most <= 4 ? 4 : 8;
+    if constexpr (Most <= 8 && word <= Readable && word <= Writable) {
+        std::memcpy(to, from, word);
+    } else if constexpr (Most <= fixedMost && Most <= Readable && Most <= Writable) {
+        copy_chars<Most>(to, from, Most);
+    } else {
+        copy_chars<Most>(to, from, n);
+    }
+    return to + n;
+}
+
+// Four bytes a step: a byte below 80h whose low seven bits lie from From to
+// To (an ASCII letter range) gets its 20h bit flipped, which turns A-Z into
+// a-z and back. The sums never carry from one byte into the next.
+template <char From, char To>
+FOLIAN_FOLDED std::uint32_t flip_case(std::uint32_t quad) noexcept {
+    constexpr std::uint32_t ones = 0x01010101U;
+    constexpr std::uint32_t highs = ones * 0x80;
+    const std::uint32_t seven = quad & ~highs;
+    const std::uint32_t fromFirst = seven + ones * static_cast<std::uint32_t>(0x80 - From);
+    const std::uint32_t pastLast = seven + ones * static_cast<std::uint32_t>(0x80 - To - 1);
+    return quad ^ ((fromFirst & ~pastLast & ~quad & highs) >> 2);
+}
+
+// Maps n bytes from from to to (the same place, or places that do not
+// overlap) by flip_case; with Readable and Writable as for put_chars, a
+// small piece is mapped in whole steps of four.
+template <char From, char To, std::size_t Most, std::size_t Readable, std::size_t Writable>
+FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
+    constexpr std::size_t steps = (Most + 3) / 4;
+    std::size_t i = 0;
+    if constexpr (Most <= 8 && 4 * steps <= Readable && 4 * steps <= Writable) {
+        for (; i < 4 * steps; i += 4) {
+            std::uint32_t quad = 0;
+            std::memcpy(&quad, from + i, 4);
+            quad = flip_case<From, To>(quad);
+            std::memcpy(to + i, &quad, 4);
+        }
+        return to + n;
+    }
+    if (n >= 4) {
+        // Whole steps, the last one ending at n. Where it overlaps the
+        // step before, the bytes are mapped again, which changes nothing:
+        // a mapped letter lies outside From to To.
+        for (; i + 4 < n; i += 4) {
+            std::uint32_t quad = 0;
+            std::memcpy(&quad, from + i, 4);
+            quad = flip_case<From, To>(quad);
+            std::memcpy(to + i, &quad, 4);
+        }
+        std::uint32_t quad = 0;
+        std::memcpy(&quad, from + n - 4, 4);
+        quad = flip_case<From, To>(quad);
+        std::memcpy(to + n - 4, &quad, 4);
+    } else {
+        for (; i < n; ++i) {
+            const char c = from[i];
+            to[i] = c >= From && c <= To ? static_cast<char>(c ^ 0x20) : c;
+        }
+    }
+    return to + n;
+}
+
+// How many of n characters fit from to on, when At + Most may pass Room.
+template <std::size_t At, std::size_t Most, std::size_t Room>
+FOLIAN_FOLDED std::uint8_t fitting(const char* to, const char* end, std::uint8_t n) noexcept {
+    if constexpr (At + Most > Room) {
+        const auto room = static_cast<std::size_t>(end - to);
+        return n < room ? n : static_cast<std::uint8_t>(room);
+    } else {
+        return n;
+    }
+}
+
+// Whether n characters at chars lie in [begin, end).
+FOLIAN_FOLDED bool lies_in(const char* chars, std::uint8_t n, const char* begin, const char* end) noexcept {
+    const std::less<const char*> before;  // a total order, also across objects
+    return n != 0 && before(chars, end) && before(begin, chars + n);
+}
+
+}  // namespace text_detail
+
+// A piece: part of some text, borrowed (text_sub, the trims, any TextRef).
+struct PartText {
+    static constexpr std::size_t most = textLimit;
+    static constexpr std::size_t readable = 0;  // nothing known past its length
+    const char* chars;
+    std::uint8_t length;
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    // Whether storing it at begin (the target's characters, to end) could
+    // read characters that the store has already overwritten. The leading
+    // piece may stand where it is to be stored.
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
+        return text_detail::lies_in(chars, length, begin, end) && !(leading && chars == begin);
+    }
+    template <std::size_t At, std::size_t Room>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+        const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
+        if (to == chars) {
+            return to + n;  // already in place
+        }
+        return text_detail::put_chars<(most < Room ? most : Room), readable, 0>(to, chars, n);
+    }
+};
+
+// A piece: a whole text variable of capacity Most, borrowed. Its storage
+// holds Most + 1 bytes, which can all be read whatever its length.
+template <std::uint8_t Most>
+struct WholeText {
+    static constexpr std::size_t most = Most;
+    static constexpr std::size_t readable = Most + 1;
+    const char* chars;
+    std::uint8_t length;
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    // A whole text lies in another only when it is that text.
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* /*end*/, bool leading) const noexcept {
+        return chars == begin && !leading;
+    }
+    template <std::size_t At, std::size_t Room>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+        const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
+        if (to == chars) {
+            return to + n;
+        }
+        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
+                                                                                                              n);
+    }
+};
+
+// A piece, and a result of its own: characters that lie in no text
+// variable (a literal, a run of blanks, one character), so storing it never
+// clashes. Most bytes can be read from chars, whatever the length.
+template <std::uint8_t Most>
+struct ConstText {
+    static constexpr std::size_t most = Most;
+    static constexpr std::size_t readable = Most;
+    const char* chars;
+    std::uint8_t length;
+
+    constexpr operator TextRef() const noexcept { return {chars, length}; }
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_FOLDED static bool clashes(const char* /*begin*/, const char* /*end*/,
+                                                    bool /*leading*/) noexcept {
+        return false;
+    }
+    template <std::size_t At, std::size_t Room>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+        const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
+        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
+                                                                                                              n);
+    }
+};
+
+// A piece: first followed by second, both pieces themselves (text_concat).
+template <class A, class B>
+struct JoinedText {
+    static constexpr std::size_t most = A::most + B::most < textLimit ? A::most + B::most : textLimit - 1;
+    static constexpr std::size_t readable = 0;
+    A first;
+    B second;
+    std::uint8_t length;
+
+    // A join that would reach 255 characters is a run failure. It can't
+    // where the two pieces can't hold that many.
+    FOLIAN_FOLDED JoinedText(A firstPiece, B secondPiece) : first(firstPiece), second(secondPiece) {
+        if constexpr (A::most + B::most >= textLimit) {
+            if (first.size() + second.size() >= textLimit) {
+                text_detail::too_long();
+            }
+        }
+        length = static_cast<std::uint8_t>(first.size() + second.size());
+    }
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
+        return first.clashes(begin, end, leading) || second.clashes(begin, end, false);
+    }
+    // Both pieces in turn. At is how far into the target to can be, at
+    // most, and Room the target's capacity.
+    template <std::size_t At, std::size_t Room>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+        to = first.template put_into<At, Room>(to, end);
+        return second.template put_into<At + A::most, Room>(to, end);
+    }
+};
+
+// A piece: the characters of a text piece with the letters From to To
+// flipped to the other case (text_upper, text_lower), mapped while they are
+// copied.
+template <class P, char From, char To>
+struct MappedText {
+    static constexpr std::size_t most = P::most;
+    static constexpr std::size_t readable = 0;
+    P source;
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return source.size(); }
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
+        return source.clashes(begin, end, leading);
+    }
+    template <std::size_t At, std::size_t Room>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+        if constexpr (!requires { source.chars; }) {
+            // A piece made of pieces: mapped where it has been stored.
+            char* const from = to;
+            to = source.template put_into<At, Room>(to, end);
+            return text_detail::put_mapped<From, To, textLimit, 0, 0>(from, from, static_cast<std::uint8_t>(to - from));
+        } else {
+            const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, source.length);
+            return text_detail::put_mapped<From, To, (most < Room ? most : Room), P::readable,
+                                           text_detail::writable(At, Room)>(to, source.chars, n);
+        }
+    }
+};
+
+// The result of text_concat, text_upper and text_lower: a piece, not yet
+// stored. It can't be copied or moved, and only an unnamed one can be
+// stored or passed on. One that is passed to an operation that takes a
+// TextRef is stored in a scratch text inside itself, which lives as long
+// as the expression does.
+template <class P>
+class Unstored {
+public:
+    static constexpr bool isTextExpression = true;
+
+    FOLIAN_FOLDED explicit Unstored(P piece) noexcept : piece_(piece) {}
+    Unstored(const Unstored&) = delete;
+    Unstored(Unstored&&) = delete;
+    Unstored& operator=(const Unstored&) = delete;
+    Unstored& operator=(Unstored&&) = delete;
+    ~Unstored() = default;
+
+    operator TextRef() && noexcept { return stored(); }
+
+    [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
+    // The whole result, stored in the scratch text.
+    [[nodiscard]] TextRef stored() const noexcept {
+        char* const end = piece_.template put_into<0, textLimit>(scratch_, scratch_ + textLimit);
+        return {scratch_, static_cast<std::uint8_t>(end - scratch_)};
+    }
+
+private:
+    P piece_;
+    mutable char scratch_[textLimit + 1];
+};
+
+template <class A, class B>
+using TextJoin = Unstored<JoinedText<A, B>>;
+template <class P, char From, char To>
+using CaseMapped = Unstored<MappedText<P, From, To>>;
+
+// The piece that stands for a value in a join or a case mapping. Pieces
+// are small and held by value; an unstored result gives its own piece.
+FOLIAN_FOLDED PartText as_piece(TextRef text) noexcept { return {text.chars, text.length}; }
+template <std::uint8_t M>
+FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
+    return {text.data(), text.length()};
+}
+template <std::size_t K>
+FOLIAN_FOLDED ConstText<K - 1> as_piece(const char (&literal)[K]) noexcept {
+    static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
+    return {literal, static_cast<std::uint8_t>(K - 1)};
+}
+template <std::uint8_t M>
+FOLIAN_FOLDED ConstText<M> as_piece(ConstText<M> text) noexcept {
+    return text;
+}
+template <class P>
+FOLIAN_FOLDED P as_piece(const Unstored<P>& result) noexcept {
+    return result.piece();
+}
+
+// The piece type for a value of type T.
+template <class T>
+using PieceOf = decltype(as_piece(std::declval<T>()));
+
+namespace text_detail {
+
+// An unnamed result: one that is made in the expression that uses it.
+template <class T>
+concept Unnamed = !std::is_lvalue_reference_v<T> || !TextExpression<std::remove_cvref_t<T>>;
+
+}  // namespace text_detail
