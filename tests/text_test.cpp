@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
+#include <utility>
 
 #include "fake_platform.hpp"
 #include "text/text_ops.hpp"
@@ -204,5 +206,94 @@ TEST(TextConcat, FailsTheRunAtTwoHundredFiftyFiveCharacters) {
         EXPECT_EQ(fake::world.out, "\r\nRun-time error #000303\r\n\r\n");
     }
 }
+
+// The limit holds at every join, nested or not, whatever pieces it is
+// made of and whatever is done with the result: here it is stored in a
+// text of 3, or not stored at all.
+TEST(TextConcat, FailsAtTheLimitWhereverTheJoinIs) {
+    BoundedText<200> two;
+    two = as_text(std::string(200, 'a'));
+    BoundedText<55> fiftyFive;
+    fiftyFive = as_text(std::string(55, 'b'));
+    BoundedText<54> fiftyFour;
+    fiftyFour = as_text(std::string(54, 'b'));
+    EXPECT_EQ(Text(text_concat(two, fiftyFour)).length(), 254);
+
+    const auto fails = [](auto join_and_use) {
+        fake::reset();
+        try {
+            join_and_use();
+            return false;
+        } catch (const fake::Exit& exit) {
+            return exit.status == 2 && fake::world.out == "\r\nRun-time error #000303\r\n\r\n";
+        }
+    };
+    EXPECT_TRUE(fails([&] { BoundedText<3> three = text_concat(two, fiftyFive); }));
+    EXPECT_TRUE(fails([&] { static_cast<void>(text_concat(text_lower(two), text_upper(fiftyFive))); }));
+    EXPECT_TRUE(fails([&] { Text joined = text_concat(text_concat(two, fiftyFour), "x"); }));
+    EXPECT_TRUE(fails([&] { Text joined = text_concat(text_spaces(1), text_concat(fiftyFour, two)); }));
+}
+
+// A join, or a case mapping, stored in a text that its pieces lie in.
+TEST(TextConcat, StoresPiecesOfTheReceivingTextRight) {
+    Text line("ABCDE");
+    line = text_concat(text_sub(line, 2, 3), line);
+    EXPECT_EQ(as_string(line), "BCDABCDE");
+    line = text_concat(line, text_sub(line, 1, 2));
+    EXPECT_EQ(as_string(line), "BCDABCDEBC");
+    line = text_concat(text_lower(line), line);
+    EXPECT_EQ(as_string(line), "bcdabcdebcBCDABCDEBC");
+    line = text_upper(text_sub(line, 3, 4));
+    EXPECT_EQ(as_string(line), "DABC");
+    line = text_concat(text_trim(text_concat("  x", line)), text_lower(text_sub(line, 2, 2)));
+    EXPECT_EQ(as_string(line), "xDABCab");
+
+    BoundedText<8> name("ReadMe");
+    name = text_concat(text_lower(name), text_spaces(8));
+    EXPECT_EQ(as_string(name), "readme  ");
+    name = text_concat(text_spaces(2), name);
+    EXPECT_EQ(as_string(name), "  readme");
+}
+
+// Stored in a smaller text, a join keeps what fits; a small piece moved
+// as a whole word leaves nothing behind its length.
+TEST(TextConcat, IsCutAtTheCapacityOfTheText) {
+    BoundedText<5> five = text_concat("ABC", "DEFG");
+    EXPECT_EQ(as_string(five), "ABCDE");
+    EXPECT_EQ(five.data()[5], '\0');
+    five = text_concat(text_lower("XY"), text_concat(text_char(13), text_upper("abcdef")));
+    EXPECT_EQ(as_string(five), "xy\rAB");
+    BoundedText<3> three = text_lower("ABCDEF");
+    EXPECT_EQ(as_string(three), "abc");
+    BoundedText<1> one = text_concat("", text_spaces(50));
+    EXPECT_EQ(as_string(one), " ");
+
+    BoundedText<8> name("ABCDEFGH");
+    name = "AB";
+    BoundedText<3> ext("XYZ");
+    ext = "C";
+    Text record = text_concat(text_concat(text_concat(name, "."), ext), text_char(10));
+    EXPECT_EQ(as_string(record), "AB.C\n");
+    EXPECT_EQ(record.data()[5], '\0');
+    record = text_concat(text_lower(name), text_lower(ext));
+    EXPECT_EQ(as_string(record), "abc");
+}
+
+// The results that are stored only when assigned can't outlive their
+// expression: they can't be copied or moved, and a named one can't be
+// stored or joined.
+template <class J>
+concept Joinable = requires(J&& join) {
+    text_concat(static_cast<J&&>(join), "x");
+};
+
+using Join = decltype(text_concat(std::declval<TextRef>(), "x"));
+using Lowered = decltype(text_lower(std::declval<TextRef>()));
+static_assert(!std::is_copy_constructible_v<Join> && !std::is_move_constructible_v<Join>);
+static_assert(!std::is_copy_constructible_v<Lowered> && !std::is_move_constructible_v<Lowered>);
+static_assert(std::is_assignable_v<Text&, Join> && !std::is_assignable_v<Text&, Join&>);
+static_assert(std::is_constructible_v<Text, Lowered> && !std::is_constructible_v<Text, Lowered&>);
+static_assert(Joinable<Join> && !Joinable<Join&> && !Joinable<const Join&>);
+static_assert(Joinable<Lowered> && !Joinable<Lowered&>);
 
 }  // namespace
