@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench install package windows test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
+.PHONY: all configure demo test test-portable bench install package windows test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -17,6 +17,14 @@ demo: all
 
 test: all
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The tests again in a 32-bit build without SSE2: the reader's portable
+# word scan, which FOLIAN.COM runs, in the DOS program's word width.
+PORTABLE_BUILD ?= build-portable
+test-portable:
+	cmake -S . -B $(PORTABLE_BUILD) -DFOLIAN_PORTABLE_SCAN=ON $(CMAKE_ARGS)
+	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
+	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j $(JOBS)
 
 # folian against a baseline that only makes the same system calls, on a
 # large generated list kept in BENCH_DIR.
@@ -82,7 +90,7 @@ sanitize:
 
 # libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := reader record tail
+FUZZ_TARGETS := reader reader_portable record tail
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFOLIAN_FUZZ=ON -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)
@@ -91,7 +99,7 @@ fuzz:
 	  mkdir -p build-fuzz/corpus/$$t build-fuzz/crashes && \
 	  echo "--- fuzzing $$t for $(FUZZ_SECONDS)s" && \
 	  if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=6000 \
-	      -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t \
+	      -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t fuzz/corpus/$${t%_portable} \
 	      > build-fuzz/fuzz-$$t.log 2>&1; \
 	  then grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz-$$t.log; \
 	  else tail -n 40 build-fuzz/fuzz-$$t.log; exit 1; fi; \
@@ -117,4 +125,4 @@ lint:
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) build-sanitize build-fuzz build-lint
