@@ -6,8 +6,9 @@
 //   EXEC CLOSE1 program tail    handle 1 (standard output) is closed first
 //
 // The tail handed over is everything behind the one blank that follows the
-// program's name, exactly as typed: "EXEC KEEP FOLIAN.COM /ABC" gives the
-// tail "/ABC", with no blank in front. ERRORLEVEL is the program's; 250
+// program's name, as typed but for blanks at its end (the shell leaves the
+// one before a redirection): "EXEC KEEP FOLIAN.COM /ABC" gives the tail
+// "/ABC", with no blank in front. ERRORLEVEL is the program's; 250
 // when the command is not understood, 251 when the EXEC call fails.
 #include <cstdint>
 
@@ -138,6 +139,9 @@ extern "C" [[noreturn]] void dos_main() {
     std::uint8_t tailLength = 0;
     while (at != end && *at != '\r') {
         childTail[1 + tailLength++] = *at++;
+    }
+    while (tailLength > 0 && childTail[tailLength] == ' ') {
+        --tailLength;
     }
     childTail[0] = tailLength;
     childTail[1 + tailLength] = '\r';
