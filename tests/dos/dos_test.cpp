@@ -649,8 +649,8 @@ testing::AssertionResult drawn_in_mode_6(const Screen& saved, Cursor start, cons
         }
         bool anySet = false;
         for (int line = 0; line < 8; ++line) {
-            const int y = row * 8 + line;
-            const auto offset = static_cast<std::size_t>((y % 2) * 0x2000 + (y / 2) * 80 + column);
+            const std::size_t y = static_cast<std::size_t>(row) * 8 + static_cast<std::size_t>(line);
+            const std::size_t offset = (y % 2) * 0x2000 + (y / 2) * 80 + static_cast<std::size_t>(column);
             drawn[offset] = true;
             anySet = anySet || byteAt(saved, offset) != 0;
             if (c == ' ' && byteAt(saved, offset) != 0) {

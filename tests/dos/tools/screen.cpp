@@ -68,15 +68,16 @@ dos::Result create(const char* name) noexcept {
 // Writes the 32 KiB at segment to a file, through a buffer in the
 // program's own segment.
 bool write_memory(std::uint16_t file, std::uint16_t segment) noexcept {
-    static constinit char buffer[512] = {};
-    for (std::uint32_t from = 0; from < memoryBytes; from += sizeof buffer) {
-        for (std::uint16_t i = 0; i < sizeof buffer; i = static_cast<std::uint16_t>(i + 2)) {
+    constexpr std::uint16_t bufferSize = 512;
+    static constinit char buffer[bufferSize] = {};
+    for (std::uint32_t from = 0; from < memoryBytes; from += bufferSize) {
+        for (std::uint16_t i = 0; i < bufferSize; i = static_cast<std::uint16_t>(i + 2)) {
             const std::uint16_t value = peek(segment, static_cast<std::uint16_t>(from + i));
             buffer[i] = static_cast<char>(value & 0xFF);
             buffer[i + 1] = static_cast<char>(value >> 8);
         }
-        const dos::Result put = dos::write(file, buffer, sizeof buffer);
-        if (put.failed || put.value != sizeof buffer) {
+        const dos::Result put = dos::write(file, buffer, bufferSize);
+        if (put.failed || put.value != bufferSize) {
             return false;
         }
     }
