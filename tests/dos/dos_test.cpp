@@ -586,7 +586,8 @@ std::vector<ExecCase> execCases = {
 class OtherScreensSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        screens.start("screens", Adapter::colour, {&vga80x50, &vga80x50Page1, &cga40x25, &page1, &s3132x25, &vgaMode7},
+        screens.start("screens", Adapter::colour,
+                      {&colour80x25, &vga80x50, &vga80x50Page1, &cga40x25, &page1, &s3132x25, &vgaMode7},
                       [](ScreensSession& s) {
                           Session& session = *s.machine.session;
                           s.machine.tool_runs(cgaGraphics, {{10, 20}});
