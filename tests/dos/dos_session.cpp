@@ -20,24 +20,30 @@ namespace dostest {
 namespace {
 
 constexpr std::uint16_t greyOnBlack = 0x0700;
+constexpr std::size_t saveTail = 14;
 
-std::size_t at(int row, int column) {
-    return static_cast<std::size_t>(row) * columns + static_cast<std::size_t>(column);
-}
-
-// SCREEN.COM's pattern (tests/dos/tools/screen.cpp makes the same): a
-// printable character that is never a blank, on an attribute from 10h to
-// 6Fh, both changing from row to row.
-std::uint16_t pattern_cell(int row, int column) {
-    const int character = 0x21 + (row * 7 + column) % 94;
-    const int attribute = 0x10 + (row * 5 + column) % 0x60;
+// SCREEN.COM's pattern (tests/dos/tools/screen.cpp makes the same): at
+// word i a printable character that is never a blank, on an attribute
+// from 10h to 6Fh; cells a row of 40, 80 or 132 columns apart differ.
+std::uint16_t pattern_cell(std::size_t i) {
+    const auto character = static_cast<unsigned>(0x21 + i % 94);
+    const auto attribute = static_cast<unsigned>(0x10 + i / 3 % 0x60);
     return static_cast<std::uint16_t>(attribute << 8 | character);
 }
 
-std::string row_text(const Cells& cells, int row) {
+// The word of the page's cell at row, column, wrapping in the segment as
+// the machine's 16-bit offsets do.
+std::size_t at(const Shape& shape, int row, int column) {
+    return (static_cast<std::size_t>(shape.start) / 2 + static_cast<std::size_t>(row) * shape.columns +
+            static_cast<std::size_t>(column)) %
+           0x8000;
+}
+
+std::string row_text(const Screen& screen, int row) {
     std::string text;
-    for (int column = 0; column < columns; ++column) {
-        const auto c = static_cast<unsigned char>(cells[at(row, column)] & 0xFF);
+    for (int column = 0; column < screen.shape.columns; ++column) {
+        const std::size_t i = at(screen.shape, row, column);
+        const auto c = static_cast<unsigned char>(i < cellCount ? screen.cells[i] & 0xFF : '?');
         text += c >= 0x20 && c < 0x7F ? static_cast<char>(c) : '?';
     }
     return text;
@@ -49,6 +55,13 @@ std::string hex(unsigned value, int digits) {
     return buffer;
 }
 
+std::string shape_text(const Shape& shape) {
+    return "mode " + hex(static_cast<unsigned>(shape.mode), 2) + "h, page " + std::to_string(shape.page) + ", " +
+           std::to_string(shape.columns) + "x" + std::to_string(shape.rows) + ", page start " +
+           hex(static_cast<unsigned>(shape.start), 4) + "h, CRT port " + hex(static_cast<unsigned>(shape.port), 3) +
+           "h, equipment " + hex(static_cast<unsigned>(shape.equipment), 4) + "h";
+}
+
 // Two digits: DOS 8.3 names such as O07.TXT.
 std::string two_digits(int number) {
     char buffer[16];
@@ -58,77 +71,106 @@ std::string two_digits(int number) {
 
 }  // namespace
 
-Screen filled_screen(Cursor cursor, std::uint16_t segment) {
+Screen filled_screen(Cursor cursor, std::uint16_t segment, const Shape& shape) {
     Screen screen;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            screen.cells[at(row, column)] = pattern_cell(row, column);
-        }
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        screen.cells[i] = pattern_cell(i);
     }
     screen.cursor = cursor;
+    screen.shape = shape;
     screen.segment = segment;
     return screen;
 }
 
-std::optional<Screen> read_saved_screen(const fs::path& file) {
+std::optional<Screen> read_saved_screen(const fs::path& file, std::uint16_t segment) {
     const std::string bytes = read_file(file);
-    constexpr std::size_t size = cellCount * 2 + 4;
-    if (bytes.size() != size) {
+    if (bytes.size() != memoryBytes + saveTail) {
         return std::nullopt;
     }
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[i])); };
+    const auto byte = [&](std::size_t i) { return static_cast<int>(static_cast<unsigned char>(bytes[i])); };
+    const auto word = [&](std::size_t i) { return byte(i) | byte(i + 1) << 8; };
     Screen screen;
     for (std::size_t i = 0; i < screen.cells.size(); ++i) {
-        screen.cells[i] = static_cast<std::uint16_t>(byte(2 * i) | byte(2 * i + 1) << 8);
+        screen.cells[i] = static_cast<std::uint16_t>(word(2 * i));
     }
-    screen.cursor = {byte(size - 4), byte(size - 3)};
-    screen.segment = static_cast<std::uint16_t>(byte(size - 2) | byte(size - 1) << 8);
+    const std::size_t tail = memoryBytes;
+    screen.cursor = {byte(tail), byte(tail + 1)};
+    screen.shape.mode = byte(tail + 2);
+    screen.shape.page = byte(tail + 3);
+    screen.shape.columns = word(tail + 4);
+    screen.shape.rows = byte(tail + 6) == 0 ? 25 : byte(tail + 6) + 1;
+    screen.shape.start = word(tail + 8);
+    screen.shape.port = word(tail + 10);
+    screen.shape.equipment = word(tail + 12);
+    screen.segment = segment;
     return screen;
 }
 
 void show_text(Screen& screen, std::string_view text) {
+    const Shape& shape = screen.shape;
+    Cursor& cursor = screen.cursor;
+    cursor.row = std::min(cursor.row, shape.rows - 1);
+    cursor.column = std::min(cursor.column, shape.columns - 1);
     const auto nextRow = [&] {
-        screen.cursor.column = 0;
-        if (screen.cursor.row < rows - 1) {
-            ++screen.cursor.row;
+        cursor.column = 0;
+        if (cursor.row < shape.rows - 1) {
+            ++cursor.row;
             return;
         }
-        std::copy(screen.cells.begin() + columns, screen.cells.end(), screen.cells.begin());
-        std::fill(screen.cells.end() - columns, screen.cells.end(), static_cast<std::uint16_t>(greyOnBlack | ' '));
+        for (int row = 0; row < shape.rows; ++row) {
+            for (int column = 0; column < shape.columns; ++column) {
+                screen.cells[at(shape, row, column)] = row + 1 < shape.rows
+                                                           ? screen.cells[at(shape, row + 1, column)]
+                                                           : static_cast<std::uint16_t>(greyOnBlack | ' ');
+            }
+        }
     };
     for (const char c : text) {
         if (c == '\n') {
             nextRow();
             continue;
         }
-        // The texts shown here never reach the last column; should one,
-        // it goes on in the next row rather than off the screen.
-        if (screen.cursor.column == columns) {
+        screen.cells[at(shape, cursor.row, cursor.column)] =
+            static_cast<std::uint16_t>(greyOnBlack | static_cast<unsigned char>(c));
+        if (++cursor.column == shape.columns) {
             nextRow();
         }
-        screen.cells[at(screen.cursor.row, screen.cursor.column)] =
-            static_cast<std::uint16_t>(greyOnBlack | static_cast<unsigned char>(c));
-        ++screen.cursor.column;
     }
 }
 
 std::string screen_difference(const Screen& expected, const Screen& actual) {
     std::ostringstream out;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const std::uint16_t want = expected.cells[at(row, column)];
-            const std::uint16_t got = actual.cells[at(row, column)];
-            if (want != got) {
+    const Shape& shape = expected.shape;
+    std::vector<bool> inPage(cellCount, false);
+    for (int row = 0; row < shape.rows; ++row) {
+        bool reported = false;
+        for (int column = 0; column < shape.columns; ++column) {
+            const std::size_t i = at(shape, row, column);
+            inPage[i] = true;
+            const std::uint16_t want = expected.cells[i];
+            const std::uint16_t got = actual.cells[i];
+            if (want != got && !reported) {
                 out << "row " << row << " from column " << column << ": expected cell " << hex(want, 4) << ", got "
-                    << hex(got, 4) << "\n  expected |" << row_text(expected.cells, row) << "|\n  actual   |"
-                    << row_text(actual.cells, row) << "|\n";
-                break;
+                    << hex(got, 4) << "\n  expected |" << row_text(expected, row) << "|\n  actual   |"
+                    << row_text(actual, row) << "|\n";
+                reported = true;
             }
+        }
+    }
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        if (!inPage[i] && expected.cells[i] != actual.cells[i]) {
+            out << "outside the page, at byte offset " << hex(static_cast<unsigned>(2 * i), 4) << "h: expected "
+                << hex(expected.cells[i], 4) << ", got " << hex(actual.cells[i], 4) << "\n";
+            break;
         }
     }
     if (!(expected.cursor == actual.cursor)) {
         out << "cursor: expected row " << expected.cursor.row << " column " << expected.cursor.column << ", got row "
             << actual.cursor.row << " column " << actual.cursor.column << "\n";
+    }
+    if (!(expected.shape == actual.shape)) {
+        out << "screen: expected " << shape_text(expected.shape) << ",\n        got " << shape_text(actual.shape)
+            << "\n";
     }
     if (expected.segment != actual.segment) {
         out << "screen segment: expected " << hex(expected.segment, 4) << "h, got " << hex(actual.segment, 4) << "h\n";
@@ -225,7 +267,7 @@ Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int flo
     fs::remove_all(root_);
     fs::create_directories(driveC_);
     fs::create_directories(root_ / "home");
-    for (const char* program : {"FOLIAN.COM", "SCREEN.COM"}) {
+    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM"}) {
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {
@@ -241,27 +283,57 @@ std::string Session::file_name(const char* prefix, int number, const char* ext) 
     return prefix + two_digits(number) + ext;
 }
 
-int Session::add_screen_only(Cursor start) {
+int Session::begin_case(bool outputOnC, Cursor start, const Display& display) {
     const int number = static_cast<int>(outputOnC_.size());
-    outputOnC_.push_back(false);
-    batch_.push_back("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
-    batch_.push_back("SCREEN SAVE " + file_name("S", number, ".BIN"));
+    outputOnC_.push_back(outputOnC);
+    segments_.push_back(display.segment);
+    if (display.mode >= 0) {
+        batch_.push_back("SCREEN MODE " + hex(static_cast<unsigned>(display.mode), 2));
+        modeSet_ = true;
+    } else if (modeSet_) {
+        batch_.push_back("SCREEN MODE 03");
+        modeSet_ = false;
+    }
+    if (display.font8) {
+        batch_.push_back("SCREEN FONT8");
+    }
+    if (display.page != 0) {
+        batch_.push_back("SCREEN PAGE " + std::to_string(display.page));
+    }
+    batch_.push_back("SCREEN FILL " + hex(display.segment, 4) + " " + std::to_string(start.row) + " " +
+                     std::to_string(start.column));
     return number;
 }
 
-int Session::add_case(const std::string& tail, Cursor start, const std::string& outTarget) {
-    const int number = static_cast<int>(outputOnC_.size());
-    outputOnC_.push_back(outTarget.empty());
-    const std::string levels = file_name("E", number, ".TXT");
-    batch_.push_back("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
-    batch_.push_back("FOLIAN" + (tail.empty() ? "" : " " + tail) + " >" +
-                     (outTarget.empty() ? file_name("O", number, ".TXT") : outTarget));
+void Session::end_case(int number, const Display& display) {
     // The shell opens a redirection's file even when the IF is false, so
     // each level appends a line of its own and the highest one counts.
+    const std::string levels = file_name("E", number, ".TXT");
     for (int level = 0; level <= 3; ++level) {
         batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " + std::to_string(level) + " >>" + levels);
     }
-    batch_.push_back("SCREEN SAVE " + file_name("S", number, ".BIN"));
+    batch_.push_back("SCREEN SAVE " + hex(display.segment, 4) + " " + file_name("S", number, ".BIN"));
+}
+
+int Session::add_screen_only(Cursor start, const Display& display) {
+    const int number = begin_case(false, start, display);
+    batch_.push_back("SCREEN SAVE " + hex(display.segment, 4) + " " + file_name("S", number, ".BIN"));
+    return number;
+}
+
+int Session::add_case(const std::string& tail, Cursor start, const std::string& outTarget, const Display& display) {
+    const int number = begin_case(outTarget.empty(), start, display);
+    batch_.push_back("FOLIAN" + (tail.empty() ? "" : " " + tail) + " >" +
+                     (outTarget.empty() ? file_name("O", number, ".TXT") : outTarget));
+    end_case(number, display);
+    return number;
+}
+
+int Session::add_exec_case(const std::string& tail, Cursor start, bool closeOutput, const Display& display) {
+    const int number = begin_case(!closeOutput, start, display);
+    batch_.push_back(std::string("EXEC ") + (closeOutput ? "CLOSE1" : "KEEP") + " FOLIAN.COM " + tail +
+                     (closeOutput ? "" : " >" + file_name("O", number, ".TXT")));
+    end_case(number, display);
     return number;
 }
 
@@ -275,7 +347,8 @@ bool Session::run(std::string& log) {
 
     std::string conf;
     conf += "[sdl]\nfullscreen=false\n";
-    conf += std::string("[dosbox]\nmachine=") + (adapter_ == Adapter::hercules ? "hercules" : "svga_s3") + "\n";
+    const char* machine = adapter_ == Adapter::hercules ? "hercules" : adapter_ == Adapter::ega ? "ega" : "svga_s3";
+    conf += std::string("[dosbox]\nmachine=") + machine + "\n";
     conf += "[cpu]\ncycles=max\n";
     conf += "[mixer]\nnosound=true\n[speaker]\npcspeaker=false\n";
     conf += "[autoexec]\nmount c \"" + driveC_.string() + "\"\n";
@@ -309,7 +382,8 @@ CaseResult Session::result(int number) const {
     if (outputOnC_.at(static_cast<std::size_t>(number)) && fs::exists(output)) {
         result.output = read_file(output);
     }
-    result.screen = read_saved_screen(driveC_ / file_name("S", number, ".BIN"));
+    result.screen =
+        read_saved_screen(driveC_ / file_name("S", number, ".BIN"), segments_.at(static_cast<std::size_t>(number)));
     return result;
 }
 

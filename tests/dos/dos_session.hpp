@@ -18,10 +18,8 @@ namespace dostest {
 
 namespace fs = std::filesystem;
 
-// ---- The text screen -------------------------------------------------
+// ---- The screen ------------------------------------------------------
 
-constexpr int columns = 80;
-constexpr int rows = 25;
 constexpr std::uint16_t colourSegment = 0xB800;
 constexpr std::uint16_t monochromeSegment = 0xB000;
 
@@ -31,32 +29,51 @@ struct Cursor {
     bool operator==(const Cursor&) const = default;
 };
 
-// Cells as screen memory holds them: character in the low byte, attribute
-// in the high byte.
-constexpr std::size_t cellCount = static_cast<std::size_t>(columns) * rows;
+// What the BIOS data area says of the screen: the mode (40:49h), the
+// active page (40:62h), the columns (40:4Ah), the rows (40:84h plus one),
+// the page's start in screen memory (40:4Eh, in bytes), the CRT
+// controller's port (40:63h) and the equipment word (40:10h).
+struct Shape {
+    int mode = 3;
+    int page = 0;
+    int columns = 80;
+    int rows = 25;
+    int start = 0;
+    int port = 0x3D4;
+    int equipment = 0;
+    bool operator==(const Shape&) const = default;
+};
+
+// The 32 KiB of screen memory that SCREEN SAVE writes, as words: in a text
+// mode cells with the character in the low byte, the attribute in the high.
+constexpr std::size_t memoryBytes = 0x8000;
+constexpr std::size_t cellCount = memoryBytes / 2;
 using Cells = std::array<std::uint16_t, cellCount>;
 
 struct Screen {
     Cells cells{};
-    Cursor cursor;
-    std::uint16_t segment = 0;
+    Cursor cursor;  // the active page's
+    Shape shape;
+    std::uint16_t segment = 0;  // where the memory was read: not saved, the test's own
 };
 
-// What SCREEN FILL row col leaves: its pattern in every cell, the cursor
-// at row, col. The segment is the one the machine's adapter uses.
-Screen filled_screen(Cursor cursor, std::uint16_t segment);
+// What SCREEN FILL seg row col leaves: its pattern in all of the memory,
+// the cursor at row, col.
+Screen filled_screen(Cursor cursor, std::uint16_t segment, const Shape& shape);
 
 // What SCREEN SAVE wrote, or nothing when the file is missing or short.
-std::optional<Screen> read_saved_screen(const fs::path& file);
+std::optional<Screen> read_saved_screen(const fs::path& file, std::uint16_t segment);
 
-// Shows text on the screen as the DOS console does: each character at the
-// cursor in attribute 07h; a line feed moves to column 0 of the next row
-// and, on the bottom row, scrolls the screen up one row with a blank row
-// (20h, 07h) coming in at the bottom.
+// Shows text on a text screen as the DOS console does, on its page by its
+// shape: a cursor off the screen first kept on it; each character at the
+// cursor in attribute 07h; past the last column and on a line feed to
+// column 0 of the next row, and below the bottom row the page scrolled up
+// one row with a blank row (20h, 07h) coming in.
 void show_text(Screen& screen, std::string_view text);
 
-// Empty when both are the same; else each row that differs, both ways,
-// and the cursors and segments when they differ.
+// Empty when both are the same; else each row of the page that differs,
+// both ways, the first word outside the page that differs, and the
+// cursors, shapes and segments when they differ.
 std::string screen_difference(const Screen& expected, const Screen& actual);
 
 // ---- Host programs -----------------------------------------------------
@@ -78,7 +95,18 @@ void write_file(const fs::path& file, std::string_view bytes);
 
 // ---- A DOSBox session ----------------------------------------------------
 
-enum class Adapter { colour, hercules };
+// The machine DOSBox emulates.
+enum class Adapter { colour, ega, hercules };
+
+// How a case sets up the display before SCREEN FILL: a video mode (none:
+// the one the previous case left, mode 3 after a case that set another),
+// the 8 by 8 font, a page; and the screen memory that is then shown.
+struct Display {
+    int mode = -1;
+    bool font8 = false;
+    int page = 0;
+    std::uint16_t segment = colourSegment;
+};
 
 // What one case of a session left behind.
 struct CaseResult {
@@ -90,7 +118,7 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM from dosDir), the batch file, DOSBox's configuration and
+    // SCREEN.COM and EXEC.COM from dosDir), the batch file, DOSBox's configuration and
     // home, and for each of the first floppies drives (A:, B:) an empty
     // 360 KB FAT image, A.IMG and B.IMG.
     Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0);
@@ -99,13 +127,17 @@ public:
     [[nodiscard]] fs::path floppy_image(char drive) const { return root_ / (std::string(1, drive) + ".IMG"); }
     [[nodiscard]] const fs::path& root() const { return root_; }
 
-    // One case: SCREEN FILL at start, FOLIAN with the tail as typed and
-    // standard output redirected (to outTarget, a DOS path, or by default
-    // to a file of its own on C:), the ERRORLEVEL recorded, SCREEN SAVE.
-    // Gives the case's number.
-    int add_case(const std::string& tail, Cursor start, const std::string& outTarget = "");
+    // One case: the display set up, SCREEN FILL at start, FOLIAN with the
+    // tail as typed and standard output redirected (to outTarget, a DOS
+    // path, or by default to a file of its own on C:), the ERRORLEVEL
+    // recorded, SCREEN SAVE. Gives the case's number.
+    int add_case(const std::string& tail, Cursor start, const std::string& outTarget = "", const Display& display = {});
+    // The same with FOLIAN.COM started by EXEC.COM with exactly that tail
+    // (no blank put in front); with closeOutput handle 1 is closed first,
+    // and nothing is redirected.
+    int add_exec_case(const std::string& tail, Cursor start, bool closeOutput, const Display& display = {});
     // A case with no program between SCREEN FILL and SCREEN SAVE.
-    int add_screen_only(Cursor start);
+    int add_screen_only(Cursor start, const Display& display = {});
 
     // Writes the batch file and runs DOSBox once; true when the batch file
     // ran to its end. log gets what went wrong otherwise.
@@ -115,6 +147,8 @@ public:
 
 private:
     [[nodiscard]] std::string file_name(const char* prefix, int number, const char* ext) const;
+    int begin_case(bool outputOnC, Cursor start, const Display& display);
+    void end_case(int number, const Display& display);
 
     fs::path root_;
     fs::path driveC_;
@@ -122,6 +156,8 @@ private:
     int floppies_;
     std::vector<std::string> batch_;
     std::vector<bool> outputOnC_;
+    std::vector<std::uint16_t> segments_;
+    bool modeSet_ = false;
 };
 
 }  // namespace dostest

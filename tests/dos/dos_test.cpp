@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,9 +19,11 @@ namespace {
 
 using dostest::Adapter;
 using dostest::Cursor;
+using dostest::Display;
 using dostest::Outcome;
 using dostest::Screen;
 using dostest::Session;
+using dostest::Shape;
 using dostest::fs::path;
 
 constexpr unsigned recordSize = 65;
@@ -121,10 +124,50 @@ std::string make_long_list(const path& driveC) {
     return made.status == 0 ? "" : "gen_list failed: " + made.err;
 }
 
+// ---- Screens ----------------------------------------------------------------
+
+// A screen a case runs on: how SCREEN.COM sets it up, and what the BIOS
+// data area must then say of it (a page start of -1: the BIOS's own, for
+// a page past 0; the equipment word is always the machine's own).
+struct ScreenKind {
+    const char* name;
+    Display display;
+    Shape shape;
+};
+
+const ScreenKind colour80x25 = {"80x25", {}, {}};
+const ScreenKind hercules80x25 = {"Hercules", {.segment = dostest::monochromeSegment}, {.mode = 7, .port = 0x3B4}};
+// On svga_s3.
+const ScreenKind vga80x50 = {"80x50", {.mode = 3, .font8 = true}, {.rows = 50}};
+const ScreenKind vga80x50Page1 = {
+    "80x50 on page 1", {.mode = 3, .font8 = true, .page = 1}, {.page = 1, .rows = 50, .start = -1}};
+const ScreenKind cga40x25 = {"40x25 (mode 1)", {.mode = 1}, {.mode = 1, .columns = 40}};
+const ScreenKind page1 = {"80x25 on page 1", {.mode = 3, .page = 1}, {.page = 1, .start = -1}};
+const ScreenKind s3132x25 = {"132x25 (mode 55h)", {.mode = 0x55}, {.mode = 0x55, .columns = 132}};
+const ScreenKind vgaMode7 = {
+    "mode 7 on a VGA", {.mode = 7, .segment = dostest::monochromeSegment}, {.mode = 7, .port = 0x3B4}};
+const ScreenKind cgaGraphics = {"640x200 graphics (mode 6)", {.mode = 6}, {.mode = 6}};
+// On ega.
+const ScreenKind ega80x43 = {"80x43 on an EGA", {.mode = 3, .font8 = true}, {.rows = 43}};
+
+// The shape the BIOS must report, completed from what it reported.
+Shape shape_for(const ScreenKind& kind, const Screen& saved) {
+    Shape shape = kind.shape;
+    shape.equipment = saved.shape.equipment;
+    if (shape.start < 0) {
+        shape.start = saved.shape.start;
+    }
+    return shape;
+}
+
+Screen filled(const ScreenKind& kind, Cursor start, const Screen& saved) {
+    return dostest::filled_screen(start, kind.display.segment, shape_for(kind, saved));
+}
+
 // ---- Cases ------------------------------------------------------------------
 
 struct Case {
-    const char* what;
+    std::string what;
     std::string tail;  // typed behind FOLIAN on DOS
     Cursor start;      // where SCREEN FILL leaves the cursor
     // The Linux build runs in this folder below drive C:'s with these
@@ -269,24 +312,29 @@ Screen with_text(Screen screen, const std::string& text) {
     return screen;
 }
 
-// A session's cases, the Linux build's outcome for each, and the numbers
-// the session gave them.
+// A session's cases, the screen each runs on, the Linux build's outcome
+// for each, and the numbers the session gave them.
 struct Planned {
     const Case* c;
+    const ScreenKind* kind;
     Outcome host{};
     int number;
 };
 
-void plan(Session& session, const std::vector<Case>& cases, std::vector<Planned>& planned) {
+void plan(Session& session, const std::vector<Case>& cases, std::vector<Planned>& planned,
+          const ScreenKind& kind = colour80x25) {
     for (const Case& c : cases) {
-        planned.push_back({&c, run_linux_build(c, session.drive_c()), session.add_case(c.tail, c.start)});
+        planned.push_back(
+            {&c, &kind, run_linux_build(c, session.drive_c()), session.add_case(c.tail, c.start, "", kind.display)});
     }
 }
 
+std::string trace(const Planned& p) { return p.c->what + " on " + p.kind->name + ": FOLIAN " + p.c->tail; }
+
 // The checks shared by the sessions on both adapters, one case at a time
 // (a failed assertion ends the checks of its own case only).
-void expect_listing(const Session& session, const Planned& p, std::uint16_t segment) {
-    SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+void expect_listing(const Session& session, const Planned& p) {
+    SCOPED_TRACE(trace(p));
     const dostest::CaseResult dos = session.result(p.number);
     ASSERT_EQ(p.host.status, 0) << p.host.err;
     EXPECT_EQ(p.host.err, "");
@@ -300,11 +348,11 @@ void expect_listing(const Session& session, const Planned& p, std::uint16_t segm
     ASSERT_TRUE(dos.output.has_value()) << "no output file";
     EXPECT_TRUE(same_bytes(p.host.out, *dos.output));
     ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-    EXPECT_TRUE(same_screen(dostest::filled_screen(p.c->start, segment), *dos.screen));
+    EXPECT_TRUE(same_screen(filled(*p.kind, p.c->start, *dos.screen), *dos.screen));
 }
 
-void expect_usage(const Session& session, const Planned& p, std::uint16_t segment) {
-    SCOPED_TRACE(p.c->what + std::string(": FOLIAN ") + p.c->tail);
+void expect_usage(const Session& session, const Planned& p) {
+    SCOPED_TRACE(trace(p));
     const dostest::CaseResult dos = session.result(p.number);
     EXPECT_EQ(p.host.status, 1);
     EXPECT_EQ(p.host.out, "");
@@ -313,20 +361,30 @@ void expect_usage(const Session& session, const Planned& p, std::uint16_t segmen
     ASSERT_TRUE(dos.output.has_value()) << "no output file";
     EXPECT_EQ(*dos.output, "");
     ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-    EXPECT_TRUE(same_screen(with_text(dostest::filled_screen(p.c->start, segment), usageText), *dos.screen));
+    EXPECT_TRUE(same_screen(with_text(filled(*p.kind, p.c->start, *dos.screen), usageText), *dos.screen));
 }
 
-// SCREEN FILL then SAVE with nothing between: the pattern, the cursor and
-// the segment come back as this file computes them, so the tool and the
-// checks here agree before anything is said about folian.
-void expect_tool_round_trip(const Session& session, const std::vector<std::pair<Cursor, int>>& runs,
-                            std::uint16_t segment) {
-    for (const auto& [start, number] : runs) {
-        SCOPED_TRACE("SCREEN FILL " + std::to_string(start.row) + " " + std::to_string(start.column));
-        const std::optional<Screen> saved = session.result(number).screen;
+// SCREEN FILL then SAVE with nothing between: the pattern, the cursor,
+// the screen's shape and the segment come back as this file computes them,
+// so the tool, DOSBox's BIOS and the checks here agree before anything is
+// said about folian.
+struct ToolRun {
+    Cursor start;
+    const ScreenKind* kind;
+    int number;
+};
+
+void expect_tool_round_trip(const Session& session, const std::vector<ToolRun>& runs) {
+    for (const ToolRun& run : runs) {
+        SCOPED_TRACE(std::string(run.kind->name) + ": SCREEN FILL " + std::to_string(run.start.row) + " " +
+                     std::to_string(run.start.column));
+        const std::optional<Screen> saved = session.result(run.number).screen;
         EXPECT_TRUE(saved.has_value()) << "no saved screen";
         if (saved.has_value()) {
-            EXPECT_TRUE(same_screen(dostest::filled_screen(start, segment), *saved));
+            EXPECT_TRUE(same_screen(filled(*run.kind, run.start, *saved), *saved));
+            if (run.kind->shape.start < 0) {
+                EXPECT_GT(saved->shape.start, 0) << "page " << run.kind->shape.page << " starts at 0";
+            }
         }
     }
 }
@@ -338,27 +396,34 @@ path session_root(const char* name) { return path(FOLIAN_DOS_WORK_DIR) / name; }
 struct MachineSession {
     std::unique_ptr<Session> session;
     std::string failure = "the session was not set up";
-    std::uint16_t segment = 0;
-    std::vector<std::pair<Cursor, int>> toolRuns;
+    std::vector<ToolRun> toolRuns;
     std::vector<Planned> listings;
     std::vector<Planned> usages;
 
-    void start(const char* name, Adapter adapter, const std::vector<Cursor>& toolStarts,
-               const std::vector<Case>& listingsToRun, const std::vector<Case>& usagesToRun) {
-        segment = adapter == Adapter::hercules ? dostest::monochromeSegment : dostest::colourSegment;
+    // Sets up the session; the caller adds cases, then calls run().
+    bool open(const char* name, Adapter adapter) {
         session = std::make_unique<Session>(session_root(name), FOLIAN_DOS_DIR, adapter);
         write_inputs(session->drive_c());
         failure = make_long_list(session->drive_c());
-        if (!failure.empty()) {
+        return failure.empty();
+    }
+    void tool_runs(const ScreenKind& kind, const std::vector<Cursor>& starts) {
+        for (const Cursor start : starts) {
+            toolRuns.push_back({start, &kind, session->add_screen_only(start, kind.display)});
+        }
+    }
+    // On failure, run() leaves its account in failure.
+    void run() { static_cast<void>(session->run(failure)); }
+
+    void start(const char* name, Adapter adapter, const ScreenKind& kind, const std::vector<Cursor>& toolStarts,
+               const std::vector<Case>& listingsToRun, const std::vector<Case>& usagesToRun) {
+        if (!open(name, adapter)) {
             return;
         }
-        for (const Cursor start : toolStarts) {
-            toolRuns.emplace_back(start, session->add_screen_only(start));
-        }
-        plan(*session, listingsToRun, listings);
-        plan(*session, usagesToRun, usages);
-        // On failure, run() leaves its account in failure.
-        static_cast<void>(session->run(failure));
+        tool_runs(kind, toolStarts);
+        plan(*session, listingsToRun, listings, kind);
+        plan(*session, usagesToRun, usages, kind);
+        run();
     }
 };
 
@@ -367,7 +432,7 @@ struct MachineSession {
 class ColourSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        machine.start("colour", Adapter::colour, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
+        machine.start("colour", Adapter::colour, colour80x25, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
     }
     static void TearDownTestSuite() { machine.session.reset(); }
     void SetUp() override { ASSERT_EQ(machine.failure, ""); }
@@ -376,18 +441,18 @@ protected:
 };
 
 TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns, machine.segment);
+    expect_tool_round_trip(*machine.session, machine.toolRuns);
 }
 
 TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
     for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p, machine.segment);
+        expect_listing(*machine.session, p);
     }
 }
 
 TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
     for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p, machine.segment);
+        expect_usage(*machine.session, p);
     }
 }
 
@@ -407,7 +472,8 @@ const std::vector<Case> herculesUsages = {
 class HerculesSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        machine.start("hercules", Adapter::hercules, {{0, 0}, {24, 79}, {7, 3}}, herculesListings, herculesUsages);
+        machine.start("hercules", Adapter::hercules, hercules80x25, {{0, 0}, {24, 79}, {7, 3}}, herculesListings,
+                      herculesUsages);
     }
     static void TearDownTestSuite() { machine.session.reset(); }
     void SetUp() override { ASSERT_EQ(machine.failure, ""); }
@@ -416,18 +482,272 @@ protected:
 };
 
 TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns, machine.segment);
+    expect_tool_round_trip(*machine.session, machine.toolRuns);
 }
 
 TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
     for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p, machine.segment);
+        expect_listing(*machine.session, p);
     }
 }
 
 TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
     for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p, machine.segment);
+        expect_usage(*machine.session, p);
+    }
+}
+
+// ---- Other screens (svga_s3): every text shape, pages, mode 7, graphics ----------
+
+// Where a case starts on a screen: the middle, the bottom row (so the
+// message scrolls the page), one past the last row and one past the last
+// column (a cursor off the screen, kept on it).
+std::vector<Case> usage_cases_on(const ScreenKind& kind) {
+    const int rows = kind.shape.rows;
+    const int columns = kind.shape.columns;
+    return {
+        {.what = "a missing name, mid-screen", .tail = "missing.txt", .start = {rows / 2, columns / 2}},
+        {.what = "no argument, on the bottom row", .tail = "", .start = {rows - 1, 10}},
+        {.what = "a bare tag, one past the last row", .tail = "/x", .start = {rows, 5}},
+        {.what = "a directory, one past the last column", .tail = "subdir", .start = {3, columns}},
+        {.what = "a missing name, past both", .tail = "missing.txt", .start = {rows, columns}},
+    };
+}
+
+std::vector<Case> listing_cases_on(const ScreenKind& kind) {
+    return {{.what = "tagged, the screen left alone",
+             .tail = "list.txt /new",
+             .start = {kind.shape.rows - 1, kind.shape.columns - 1},
+             .records = 5}};
+}
+
+// The round trips of a screen: the corners and a cursor off it.
+std::vector<Cursor> tool_starts_on(const ScreenKind& kind) {
+    return {{0, 0}, {kind.shape.rows - 1, kind.shape.columns - 1}, {kind.shape.rows, kind.shape.columns}};
+}
+
+// A session whose cases run on several screens, each with cases of its own.
+struct ScreensSession {
+    MachineSession machine;
+    std::vector<std::vector<Case>> cases;  // kept here: Planned points into them
+
+    void start(const char* name, Adapter adapter, const std::vector<const ScreenKind*>& kinds,
+               const std::function<void(ScreensSession&)>& more = {}) {
+        if (!machine.open(name, adapter)) {
+            return;
+        }
+        cases.reserve(kinds.size() * 2 + 4);
+        for (const ScreenKind* kind : kinds) {
+            machine.tool_runs(*kind, tool_starts_on(*kind));
+            cases.push_back(listing_cases_on(*kind));
+            plan(*machine.session, cases.back(), machine.listings, *kind);
+            cases.push_back(usage_cases_on(*kind));
+            plan(*machine.session, cases.back(), machine.usages, *kind);
+        }
+        if (more) {
+            more(*this);
+        }
+        machine.run();
+    }
+};
+
+// Graphics: the text goes through the BIOS, which draws it in pixels.
+const Case graphicsUsage = {.what = "a missing name in graphics", .tail = "missing.txt", .start = {10, 20}};
+const Case graphicsListing = {
+    .what = "a listing in graphics", .tail = "list.txt /new", .start = {24, 79}, .records = 5};
+
+// FOLIAN.COM started through DOS's EXEC call, with a tail of EXEC.COM's
+// choosing: no blank before it, as COMMAND.COM hands over FOLIAN/ABC.
+struct ExecCase {
+    Case c;
+    bool closeOutput = false;
+    enum { listing, usage, failure } expect = listing;
+    Outcome host{};
+    int number = -1;
+};
+
+const std::string accessDeniedReport = "\nRun-time error #000005\n";
+
+std::vector<ExecCase> execCases = {
+    {.c = {.what = "a bare tag, no blank before it", .tail = "/ABC", .start = {12, 79}}, .expect = ExecCase::usage},
+    {.c = {.what = "a name, no blank before it", .tail = "list.txt", .start = {3, 3}, .records = 5}},
+    {.c = {.what = "a name and a tag, no blank at all", .tail = "tag.txt/new", .start = {4, 4}, .records = 2}},
+    // Handle 1 closed: the list opens as handle 1, read only, and the first
+    // record's write fails with carry set (5, access denied); so does the
+    // report's, which then shows on the screen.
+    {.c = {.what = "standard output closed", .tail = "list.txt", .start = {20, 30}},
+     .closeOutput = true,
+     .expect = ExecCase::failure},
+    {.c = {.what = "standard output closed, on the bottom row", .tail = "list.txt", .start = {24, 70}},
+     .closeOutput = true,
+     .expect = ExecCase::failure},
+};
+
+class OtherScreensSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        screens.start("screens", Adapter::colour,
+                      {&colour80x25, &vga80x50, &vga80x50Page1, &cga40x25, &page1, &s3132x25, &vgaMode7},
+                      [](ScreensSession& s) {
+                          Session& session = *s.machine.session;
+                          s.machine.tool_runs(cgaGraphics, {{10, 20}});
+                          graphicsUsageNumber =
+                              session.add_case(graphicsUsage.tail, graphicsUsage.start, "", cgaGraphics.display);
+                          graphicsListingNumber =
+                              session.add_case(graphicsListing.tail, graphicsListing.start, "", cgaGraphics.display);
+                          for (ExecCase& e : execCases) {
+                              if (e.expect == ExecCase::listing) {
+                                  e.host = run_linux_build(e.c, session.drive_c());
+                              }
+                              e.number = session.add_exec_case(e.c.tail, e.c.start, e.closeOutput);
+                          }
+                      });
+    }
+    static void TearDownTestSuite() { screens.machine.session.reset(); }
+    void SetUp() override { ASSERT_EQ(screens.machine.failure, ""); }
+
+    static inline ScreensSession screens;
+    static inline int graphicsUsageNumber = -1;
+    static inline int graphicsListingNumber = -1;
+};
+
+TEST_F(OtherScreensSession, ScreenToolSetsUpEachScreenAndGivesBackThePattern) {
+    expect_tool_round_trip(*screens.machine.session, screens.machine.toolRuns);
+}
+
+TEST_F(OtherScreensSession, ListingsLeaveEveryScreenAlone) {
+    for (const Planned& p : screens.machine.listings) {
+        expect_listing(*screens.machine.session, p);
+    }
+}
+
+TEST_F(OtherScreensSession, TheUsageShowsAtTheCursorOfEveryTextScreen) {
+    for (const Planned& p : screens.machine.usages) {
+        expect_usage(*screens.machine.session, p);
+    }
+}
+
+// Mode 6 keeps one bit a pixel at B800h, the even scan lines first and the
+// odd ones at 2000h, 80 bytes a line; a character is 8 by 8 pixels, one
+// byte on each of its 8 lines. The teletype draws each character of the
+// message over its cell, background and all: a blank's eight bytes become
+// 0, any other character's are not all 0; every other byte stays as
+// SCREEN FILL left it.
+testing::AssertionResult drawn_in_mode_6(const Screen& saved, Cursor start, const std::string& text) {
+    const Screen before = dostest::filled_screen(start, dostest::colourSegment, saved.shape);
+    const auto byteAt = [](const Screen& s, std::size_t offset) {
+        return static_cast<unsigned>(offset % 2 == 0 ? s.cells[offset / 2] & 0xFF : s.cells[offset / 2] >> 8);
+    };
+    std::vector<bool> drawn(dostest::memoryBytes, false);
+    std::ostringstream problems;
+    int row = start.row;
+    int column = start.column;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++row;
+            column = 0;
+            continue;
+        }
+        bool anySet = false;
+        for (int line = 0; line < 8; ++line) {
+            const std::size_t y = static_cast<std::size_t>(row) * 8 + static_cast<std::size_t>(line);
+            const std::size_t offset = (y % 2) * 0x2000 + (y / 2) * 80 + static_cast<std::size_t>(column);
+            drawn[offset] = true;
+            anySet = anySet || byteAt(saved, offset) != 0;
+            if (c == ' ' && byteAt(saved, offset) != 0) {
+                problems << "a blank at row " << row << ", column " << column << " is not blank\n";
+            }
+        }
+        if (c != ' ' && !anySet) {
+            problems << "'" << c << "' at row " << row << ", column " << column << " is not drawn\n";
+        }
+        ++column;
+    }
+    for (std::size_t offset = 0; offset < dostest::memoryBytes; ++offset) {
+        if (!drawn[offset] && byteAt(saved, offset) != byteAt(before, offset)) {
+            problems << "byte " << offset << " outside the message changed\n";
+            break;
+        }
+    }
+    if (problems.str().empty()) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << problems.str();
+}
+
+TEST_F(OtherScreensSession, InGraphicsTheUsageIsDrawnByTheBiosAndTheCursorEndsBelowIt) {
+    const dostest::CaseResult dos = screens.machine.session->result(graphicsUsageNumber);
+    EXPECT_EQ(dos.level, 1);
+    ASSERT_TRUE(dos.output.has_value()) << "no output file";
+    EXPECT_EQ(*dos.output, "");
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    EXPECT_EQ(dos.screen->shape, shape_for(cgaGraphics, *dos.screen));
+    // The message's two lines in rows 11 and 12, the cursor at the start
+    // of row 13.
+    EXPECT_EQ(dos.screen->cursor, (Cursor{graphicsUsage.start.row + 3, 0}));
+    EXPECT_TRUE(drawn_in_mode_6(*dos.screen, graphicsUsage.start, usageText));
+}
+
+TEST_F(OtherScreensSession, InGraphicsAListingLeavesTheScreenAlone) {
+    const dostest::CaseResult dos = screens.machine.session->result(graphicsListingNumber);
+    EXPECT_EQ(dos.level, 0);
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    EXPECT_TRUE(same_screen(filled(cgaGraphics, graphicsListing.start, *dos.screen), *dos.screen));
+}
+
+TEST_F(OtherScreensSession, StartedThroughExecWithATailOfItsOwn) {
+    for (const ExecCase& e : execCases) {
+        SCOPED_TRACE(e.c.what + ": EXEC " + (e.closeOutput ? "CLOSE1" : "KEEP") + " FOLIAN.COM " + e.c.tail);
+        const dostest::CaseResult dos = screens.machine.session->result(e.number);
+        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+        const Screen before = filled(colour80x25, e.c.start, *dos.screen);
+        switch (e.expect) {
+            case ExecCase::listing:
+                ASSERT_EQ(e.host.status, 0) << e.host.err;
+                EXPECT_EQ(e.host.out.size(), e.c.records * recordSize);
+                EXPECT_EQ(dos.level, 0);
+                ASSERT_TRUE(dos.output.has_value()) << "no output file";
+                EXPECT_TRUE(same_bytes(e.host.out, *dos.output));
+                EXPECT_TRUE(same_screen(before, *dos.screen));
+                break;
+            case ExecCase::usage:
+                EXPECT_EQ(dos.level, 1);
+                ASSERT_TRUE(dos.output.has_value()) << "no output file";
+                EXPECT_EQ(*dos.output, "");
+                EXPECT_TRUE(same_screen(with_text(before, usageText), *dos.screen));
+                break;
+            case ExecCase::failure:
+                EXPECT_EQ(dos.level, 2);
+                EXPECT_TRUE(same_screen(with_text(before, accessDeniedReport), *dos.screen));
+                break;
+        }
+    }
+}
+
+// ---- 80x43 on an EGA ---------------------------------------------------------------
+
+class EgaSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() { screens.start("ega", Adapter::ega, {&ega80x43}); }
+    static void TearDownTestSuite() { screens.machine.session.reset(); }
+    void SetUp() override { ASSERT_EQ(screens.machine.failure, ""); }
+
+    static inline ScreensSession screens;
+};
+
+TEST_F(EgaSession, ScreenToolSetsUp43RowsAndGivesBackThePattern) {
+    expect_tool_round_trip(*screens.machine.session, screens.machine.toolRuns);
+}
+
+TEST_F(EgaSession, ListingsLeaveTheScreenAlone) {
+    for (const Planned& p : screens.machine.listings) {
+        expect_listing(*screens.machine.session, p);
+    }
+}
+
+TEST_F(EgaSession, TheUsageShowsAtTheCursorOf43Rows) {
+    for (const Planned& p : screens.machine.usages) {
+        expect_usage(*screens.machine.session, p);
     }
 }
 
@@ -448,10 +768,17 @@ struct FullDiskRun {
     Outcome host{};
 };
 
-class FloppySession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("floppy"), FOLIAN_DOS_DIR, Adapter::colour, 2);
+// One session with two images, A: and B:, one run on each, on a screen.
+struct FloppyMachine {
+    std::unique_ptr<Session> session;
+    std::string failure = "the session was not set up";
+    const ScreenKind* kind = &colour80x25;
+    std::vector<FullDiskRun> runs;
+
+    void start(const char* name, const ScreenKind& screen, std::vector<FullDiskRun> toRun) {
+        kind = &screen;
+        runs = std::move(toRun);
+        session = std::make_unique<Session>(session_root(name), FOLIAN_DOS_DIR, Adapter::colour, 2);
         write_inputs(session->drive_c());
         failure = make_long_list(session->drive_c());
         if (!failure.empty()) {
@@ -460,16 +787,15 @@ protected:
         for (FullDiskRun& run : runs) {
             run.freeBytes = free_bytes(run.drive);
             run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c());
-            run.number = session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT");
+            run.number =
+                session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT", kind->display);
         }
         // On failure, run() leaves its account in failure.
         static_cast<void>(session->run(failure));
     }
-    static void TearDownTestSuite() { session.reset(); }
-    void SetUp() override { ASSERT_EQ(failure, ""); }
 
     // The free bytes mdir reports on an image, e.g. "362 496 bytes free".
-    static long free_bytes(char drive) {
+    [[nodiscard]] long free_bytes(char drive) const {
         const Outcome listed = dostest::run_program({FOLIAN_MDIR, "-i", session->floppy_image(drive).string(), "::"},
                                                     session->root(), session->root(), {"MTOOLS_SKIP_CHECK=1"});
         const std::size_t end = listed.out.find("bytes free");
@@ -488,7 +814,7 @@ protected:
     // OUT.TXT of an image, as mcopy reads it back: the bytes its clusters
     // hold. (After the short write DOSBox 0.74 leaves a size in the
     // directory one byte larger than that; fsck.fat says so too.)
-    static std::optional<std::string> written_file(char drive) {
+    [[nodiscard]] std::optional<std::string> written_file(char drive) const {
         const path copy = session->root() / (std::string(1, drive) + "-OUT.TXT");
         std::error_code ignored;
         dostest::fs::remove(copy, ignored);
@@ -500,12 +826,6 @@ protected:
         }
         return dostest::read_file(copy);
     }
-
-    static inline std::unique_ptr<Session> session;
-    static inline std::string failure = "the session was not set up";
-    // From the middle of the screen and from the bottom row (scrolling).
-    static inline std::vector<FullDiskRun> runs = {{.drive = 'A', .tail = "long.txt", .start = {10, 40}},
-                                                   {.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}};
 };
 
 void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std::string>& kept) {
@@ -521,23 +841,58 @@ void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std:
     EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
 }
 
-TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) {
-    for (const FullDiskRun& run : runs) {
-        EXPECT_EQ(session->result(run.number).level, 2) << run.drive << ":";
-        expect_records_that_fitted(run, written_file(run.drive));
+void expect_full_disks(const FloppyMachine& floppy) {
+    for (const FullDiskRun& run : floppy.runs) {
+        EXPECT_EQ(floppy.session->result(run.number).level, 2) << run.drive << ":";
+        expect_records_that_fitted(run, floppy.written_file(run.drive));
     }
 }
 
-TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) {
-    for (const FullDiskRun& run : runs) {
-        SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
-        const std::optional<Screen> saved = session->result(run.number).screen;
+void expect_full_disk_reports(const FloppyMachine& floppy) {
+    for (const FullDiskRun& run : floppy.runs) {
+        SCOPED_TRACE(std::string(floppy.kind->name) + ": FOLIAN " + run.tail + " >" + run.drive + ":\\OUT.TXT");
+        const std::optional<Screen> saved = floppy.session->result(run.number).screen;
         EXPECT_TRUE(saved.has_value()) << "no saved screen";
         if (saved.has_value()) {
-            EXPECT_TRUE(same_screen(
-                with_text(dostest::filled_screen(run.start, dostest::colourSegment), fullDiskReport), *saved));
+            EXPECT_TRUE(same_screen(with_text(filled(*floppy.kind, run.start, *saved), fullDiskReport), *saved));
         }
     }
 }
+
+class FloppySession : public testing::Test {
+protected:
+    // From the middle of the screen and from the bottom row (scrolling).
+    static void SetUpTestSuite() {
+        floppy.start("floppy", colour80x25,
+                     {{.drive = 'A', .tail = "long.txt", .start = {10, 40}},
+                      {.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}});
+    }
+    static void TearDownTestSuite() { floppy.session.reset(); }
+    void SetUp() override { ASSERT_EQ(floppy.failure, ""); }
+
+    static inline FloppyMachine floppy;
+};
+
+TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) { expect_full_disks(floppy); }
+
+TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) { expect_full_disk_reports(floppy); }
+
+// The same in 80x50, as a board run in 50 rows meets it.
+class TallFloppySession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        floppy.start("floppy50", vga80x50,
+                     {{.drive = 'A', .tail = "long.txt", .start = {30, 40}},
+                      {.drive = 'B', .tail = "long.txt /new", .start = {49, 60}}});
+    }
+    static void TearDownTestSuite() { floppy.session.reset(); }
+    void SetUp() override { ASSERT_EQ(floppy.failure, ""); }
+
+    static inline FloppyMachine floppy;
+};
+
+TEST_F(TallFloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) { expect_full_disks(floppy); }
+
+TEST_F(TallFloppySession, FullDiskReportIsShownOnTheScreenOf50Rows) { expect_full_disk_reports(floppy); }
 
 }  // namespace

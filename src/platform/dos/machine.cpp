@@ -43,38 +43,52 @@ void exit(std::uint8_t status) noexcept {
 
 namespace bios {
 
-Cursor cursor_get() noexcept {
+Cursor cursor_get(std::uint8_t page) noexcept {
     std::uint16_t position = 0;
     std::uint16_t ax = 0x0300;
     std::uint16_t cx = 0;
-    asm volatile("int $0x10" : "=d"(position), "+a"(ax), "=c"(cx) : "b"(std::uint16_t{0}) : "cc");
+    asm volatile("int $0x10" : "=d"(position), "+a"(ax), "=c"(cx) : "b"(static_cast<std::uint16_t>(page << 8)) : "cc");
     return {static_cast<std::uint8_t>(position >> 8), static_cast<std::uint8_t>(position & 0xFF)};
 }
 
-void cursor_set(Cursor cursor) noexcept {
+void cursor_set(std::uint8_t page, Cursor cursor) noexcept {
     std::uint16_t ax = 0x0200;
     const auto position = static_cast<std::uint16_t>(cursor.row << 8 | cursor.column);
-    asm volatile("int $0x10" : "+a"(ax) : "b"(std::uint16_t{0}), "d"(position) : "cc");
+    asm volatile("int $0x10" : "+a"(ax) : "b"(static_cast<std::uint16_t>(page << 8)), "d"(position) : "cc");
 }
 
-std::uint16_t equipment_word() noexcept {
-    std::uint16_t word = 0x40;
-    asm volatile("movw %0, %%fs\n\tmovw %%fs:0x10, %0" : "+r"(word));
-    return word;
+void teletype(std::uint8_t page, char c, std::uint8_t colour) noexcept {
+    // Some BIOSes lose BP in this call (while scrolling); it is kept here.
+    auto ax = static_cast<std::uint16_t>(0x0E00 | static_cast<unsigned char>(c));
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp"
+                 : "+a"(ax)
+                 : "b"(static_cast<std::uint16_t>(page << 8 | colour))
+                 : "cc", "memory");
+}
+
+std::uint8_t data_byte(std::uint16_t offset) noexcept {
+    std::uint8_t value = 0;
+    asm volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(value) : "r"(std::uint16_t{0x40}), "b"(offset));
+    return value;
+}
+
+std::uint16_t data_word(std::uint16_t offset) noexcept {
+    std::uint16_t value = 0;
+    asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(value) : "r"(std::uint16_t{0x40}), "b"(offset));
+    return value;
 }
 
 }  // namespace bios
 
 namespace video {
 
-void put(std::uint16_t segment, std::uint16_t cell, std::uint16_t value) noexcept {
-    const auto at = static_cast<std::uint16_t>(cell * 2);
+void put(std::uint16_t segment, std::uint16_t at, std::uint16_t value) noexcept {
     asm volatile("movw %0, %%fs\n\tmovw %1, %%fs:(%2)" : : "r"(segment), "r"(value), "b"(at) : "memory");
 }
 
 void move_down(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::uint16_t count) noexcept {
-    auto toByte = static_cast<std::uint16_t>(to * 2);
-    auto fromByte = static_cast<std::uint16_t>(from * 2);
+    auto toByte = to;
+    auto fromByte = from;
     asm volatile(
         "pushw %%ds\n\tpushw %%es\n\t"
         "movw %3, %%ds\n\tmovw %3, %%es\n\t"
@@ -85,8 +99,7 @@ void move_down(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std:
         : "memory");
 }
 
-void fill(std::uint16_t segment, std::uint16_t cell, std::uint16_t value, std::uint16_t count) noexcept {
-    auto at = static_cast<std::uint16_t>(cell * 2);
+void fill(std::uint16_t segment, std::uint16_t at, std::uint16_t value, std::uint16_t count) noexcept {
     asm volatile(
         "pushw %%es\n\tmovw %3, %%es\n\t"
         "cld\n\trep stosw\n\t"

@@ -32,21 +32,27 @@ struct Cursor {
     std::uint8_t column;
 };
 
-// The cursor of display page 0, as the video BIOS keeps it.
-Cursor cursor_get() noexcept;
-void cursor_set(Cursor cursor) noexcept;
-// The equipment word at 0040:0010; bits 4 and 5 tell the display adapter.
-std::uint16_t equipment_word() noexcept;
+// The cursor of a display page, as the video BIOS keeps it.
+Cursor cursor_get(std::uint8_t page) noexcept;
+void cursor_set(std::uint8_t page, Cursor cursor) noexcept;
+// Shows one character through the video BIOS's teletype output at that
+// page's cursor, which it moves on (wrapping and scrolling as it goes);
+// CR and LF act as such. In a graphics mode colour is the foreground.
+void teletype(std::uint8_t page, char c, std::uint8_t colour) noexcept;
+// A byte and a word of the BIOS data area, at 0040:offset.
+std::uint8_t data_byte(std::uint16_t offset) noexcept;
+std::uint16_t data_word(std::uint16_t offset) noexcept;
 
 }  // namespace bios
 
-// Text screen memory: cells of two bytes (character, then attribute) in
-// the segment given, numbered from 0.
+// Screen memory: in a text mode cells of two bytes (character, then
+// attribute) in the segment given, at byte offsets.
 namespace video {
 
-void put(std::uint16_t segment, std::uint16_t cell, std::uint16_t value) noexcept;
-// Copies count cells, lowest first, from cell from to cell to (to < from).
+void put(std::uint16_t segment, std::uint16_t at, std::uint16_t value) noexcept;
+// Copies count cells, lowest first, from byte offset from to byte offset
+// to (to < from).
 void move_down(std::uint16_t segment, std::uint16_t to, std::uint16_t from, std::uint16_t count) noexcept;
-void fill(std::uint16_t segment, std::uint16_t cell, std::uint16_t value, std::uint16_t count) noexcept;
+void fill(std::uint16_t segment, std::uint16_t at, std::uint16_t value, std::uint16_t count) noexcept;
 
 }  // namespace video

@@ -1,15 +1,21 @@
-// SCREEN.COM, a helper of the DOS tests: it sets up and records the text
+// SCREEN.COM, a helper of the DOS tests: it sets up and records the
 // screen around a run of another program.
 //
-//   SCREEN FILL row col   fills all 80 by 25 cells with a known pattern
-//                         and puts the BIOS cursor at row, col
-//   SCREEN SAVE file      writes the 4000 bytes of screen memory, then the
-//                         cursor's row and column and the screen segment
-//                         (two bytes, low first): 4004 bytes
+//   SCREEN MODE hh          sets video mode hh (hexadecimal) by int 10h
+//   SCREEN FONT8            loads the 8 by 8 font (int 10h AX=1112h): 50
+//                           rows on a VGA, 43 on an EGA
+//   SCREEN PAGE n           shows display page n
+//   SCREEN FILL seg row col fills the 32 KiB of screen memory at segment
+//                           seg (hexadecimal) with a known pattern and puts
+//                           the active page's cursor at row, col (0 to
+//                           255 each, also off the screen)
+//   SCREEN SAVE seg file    writes those 32 KiB, then what the BIOS says
+//                           of the screen (see saveTail)
 //
-// Both use the screen memory that the BIOS equipment word names. The tool
-// shows nothing itself. ERRORLEVEL 0 when done, 3 for a command it does
-// not know, 4 when the file can't be written.
+// The segments are given, not looked up, so that the tests and not this
+// tool say which screen memory is shown. The tool shows nothing itself.
+// ERRORLEVEL 0 when done, 3 for a command it does not know, 4 when the
+// file can't be written.
 #include <cstdint>
 
 #include "machine.hpp"
@@ -18,27 +24,25 @@ extern "C" const unsigned char psp_command_tail[128];
 
 namespace {
 
-constexpr std::uint16_t columns = 80;
-constexpr std::uint16_t rows = 25;
-constexpr std::uint16_t cells = columns * rows;
-constexpr std::uint16_t monochromeBits = 0x30;
+constexpr std::uint16_t memoryBytes = 0x8000;
 constexpr std::uint8_t badCommand = 3;
 constexpr std::uint8_t writeFailed = 4;
 
-// The image SAVE writes: cells (character, attribute), cursor, segment.
-constexpr std::uint16_t saveSize = cells * 2 + 4;
-constinit char saved[saveSize] = {};
+// Behind the memory, SAVE writes 14 bytes: the active page's cursor (row,
+// column), the mode (40:49h), the active page (40:62h), the columns
+// (40:4Ah, a word, low byte first), the rows less one (40:84h), a zero
+// byte, the page's start (40:4Eh), the CRT controller's port (40:63h) and
+// the equipment word (40:10h).
+constexpr std::uint16_t saveTail = 14;
+constinit char saved[saveTail] = {};
 
-std::uint16_t screen_segment() noexcept {
-    return (bios::equipment_word() & monochromeBits) == monochromeBits ? 0xB000 : 0xB800;
-}
-
-// The cell of the pattern at row, col: a printable character that is
-// never a blank, on an attribute from 10h to 6Fh (never 07h). Both change
-// from row to row, so a row moved up shows. The host tests compute it too.
-std::uint16_t pattern_cell(std::uint16_t row, std::uint16_t col) noexcept {
-    const auto character = static_cast<std::uint16_t>(0x21 + (row * 7 + col) % 94);
-    const auto attribute = static_cast<std::uint16_t>(0x10 + (row * 5 + col) % 0x60);
+// The pattern's word at byte offset 2 * i: a printable character that is
+// never a blank, on an attribute from 10h to 6Fh (never 07h). Cells one
+// row of 40, 80 or 132 columns apart differ, so a row moved up shows. The
+// host tests compute it too.
+std::uint16_t pattern_cell(std::uint16_t i) noexcept {
+    const auto character = static_cast<std::uint16_t>(0x21 + i % 94);
+    const auto attribute = static_cast<std::uint16_t>(0x10 + i / 3 % 0x60);
     return static_cast<std::uint16_t>(attribute << 8 | character);
 }
 
@@ -46,6 +50,10 @@ std::uint16_t peek(std::uint16_t segment, std::uint16_t at) noexcept {
     std::uint16_t value = 0;
     asm volatile("movw %1, %%fs\n\tmovw %%fs:(%2), %0" : "=r"(value) : "r"(segment), "b"(at) : "memory");
     return value;
+}
+
+void video_call(std::uint16_t ax, std::uint16_t bx) noexcept {
+    asm volatile("pushl %%ebp\n\tint $0x10\n\tpopl %%ebp" : "+a"(ax), "+b"(bx) : : "cx", "dx", "cc", "memory");
 }
 
 // Creates (or empties) a file for writing; the name ends in a zero byte.
@@ -57,11 +65,30 @@ dos::Result create(const char* name) noexcept {
     return {ax, carry != 0};
 }
 
-// The command tail, split at blanks into at most three words, each ended
+// Writes the 32 KiB at segment to a file, through a buffer in the
+// program's own segment.
+bool write_memory(std::uint16_t file, std::uint16_t segment) noexcept {
+    constexpr std::uint16_t bufferSize = 512;
+    static constinit char buffer[bufferSize] = {};
+    for (std::uint32_t from = 0; from < memoryBytes; from += bufferSize) {
+        for (std::uint16_t i = 0; i < bufferSize; i = static_cast<std::uint16_t>(i + 2)) {
+            const std::uint16_t value = peek(segment, static_cast<std::uint16_t>(from + i));
+            buffer[i] = static_cast<char>(value & 0xFF);
+            buffer[i + 1] = static_cast<char>(value >> 8);
+        }
+        const dos::Result put = dos::write(file, buffer, bufferSize);
+        if (put.failed || put.value != bufferSize) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The command tail, split at blanks into at most four words, each ended
 // by a zero byte in a copy of the tail.
 struct Words {
     char text[128];
-    const char* word[3];
+    const char* word[4];
     int count;
 };
 constinit Words words = {};
@@ -80,7 +107,7 @@ void split_tail() noexcept {
             continue;
         }
         words.text[i] = c;
-        if (!inWord && words.count < 3) {
+        if (!inWord && words.count < 4) {
             words.word[words.count++] = &words.text[i];
         }
         inWord = true;
@@ -97,68 +124,99 @@ bool is_word(const char* word, const char* upper) noexcept {
     return *word == '\0';
 }
 
-// A decimal number below 256, or -1.
-int number(const char* word) noexcept {
-    int n = 0;
+// A number below 10000h in that base (10 or 16), or -1.
+std::int32_t number(const char* word, std::int32_t base) noexcept {
+    std::int32_t n = 0;
     if (*word == '\0') {
         return -1;
     }
     for (; *word != '\0'; ++word) {
-        if (*word < '0' || *word > '9' || n > 25) {
+        const char c = *word >= 'a' && *word <= 'z' ? static_cast<char>(*word - 'a' + 'A') : *word;
+        std::int32_t digit = 0;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
             return -1;
         }
-        n = n * 10 + (*word - '0');
-    }
-    return n;
-}
-
-void fill(std::uint8_t row, std::uint8_t col) noexcept {
-    const std::uint16_t segment = screen_segment();
-    for (std::uint16_t r = 0; r < rows; ++r) {
-        for (std::uint16_t c = 0; c < columns; ++c) {
-            video::put(segment, static_cast<std::uint16_t>(r * columns + c), pattern_cell(r, c));
+        if (digit >= base || n >= 0x10000) {
+            return -1;
         }
+        n = n * base + digit;
     }
-    bios::cursor_set({row, col});
+    return n < 0x10000 ? n : -1;
 }
 
-bool save(const char* name) noexcept {
-    const std::uint16_t segment = screen_segment();
-    for (std::uint16_t at = 0; at < cells * 2; at = static_cast<std::uint16_t>(at + 2)) {
-        const std::uint16_t value = peek(segment, at);
-        saved[at] = static_cast<char>(value & 0xFF);
-        saved[at + 1] = static_cast<char>(value >> 8);
+void fill(std::uint16_t segment, std::uint8_t row, std::uint8_t col) noexcept {
+    for (std::uint16_t i = 0; i < memoryBytes / 2; ++i) {
+        video::put(segment, static_cast<std::uint16_t>(i * 2), pattern_cell(i));
     }
-    constexpr std::uint16_t tail = cells * 2;
-    const bios::Cursor cursor = bios::cursor_get();
-    saved[tail] = static_cast<char>(cursor.row);
-    saved[tail + 1] = static_cast<char>(cursor.column);
-    saved[tail + 2] = static_cast<char>(segment & 0xFF);
-    saved[tail + 3] = static_cast<char>(segment >> 8);
+    bios::cursor_set(bios::data_byte(0x62), {row, col});
+}
+
+void put_word(char* at, std::uint16_t value) noexcept {
+    at[0] = static_cast<char>(value & 0xFF);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+bool save(std::uint16_t segment, const char* name) noexcept {
+    const std::uint8_t page = bios::data_byte(0x62);
+    const bios::Cursor cursor = bios::cursor_get(page);
+    saved[0] = static_cast<char>(cursor.row);
+    saved[1] = static_cast<char>(cursor.column);
+    saved[2] = static_cast<char>(bios::data_byte(0x49));
+    saved[3] = static_cast<char>(page);
+    put_word(saved + 4, bios::data_word(0x4A));
+    saved[6] = static_cast<char>(bios::data_byte(0x84));
+    saved[7] = 0;
+    put_word(saved + 8, bios::data_word(0x4E));
+    put_word(saved + 10, bios::data_word(0x63));
+    put_word(saved + 12, bios::data_word(0x10));
 
     const dos::Result file = create(name);
     if (file.failed) {
         return false;
     }
-    const dos::Result put = dos::write(file.value, saved, saveSize);
+    const bool memoryWritten = write_memory(file.value, segment);
+    const dos::Result put = dos::write(file.value, saved, saveTail);
     const dos::Result closed = dos::close(file.value);
-    return !put.failed && put.value == saveSize && !closed.failed;
+    return memoryWritten && !put.failed && put.value == saveTail && !closed.failed;
+}
+
+std::uint8_t command() noexcept {
+    const int n = words.count;
+    const auto arg = [](int i, std::int32_t base) { return number(words.word[i], base); };
+    if (n == 2 && is_word(words.word[0], "MODE") && arg(1, 16) >= 0 && arg(1, 16) < 0x100) {
+        video_call(static_cast<std::uint16_t>(arg(1, 16)), 0);
+        return 0;
+    }
+    if (n == 1 && is_word(words.word[0], "FONT8")) {
+        video_call(0x1112, 0);
+        return 0;
+    }
+    if (n == 2 && is_word(words.word[0], "PAGE") && arg(1, 10) >= 0 && arg(1, 10) < 8) {
+        video_call(static_cast<std::uint16_t>(0x0500 | arg(1, 10)), 0);
+        return 0;
+    }
+    if (n == 3 && is_word(words.word[0], "SAVE") && arg(1, 16) >= 0) {
+        return save(static_cast<std::uint16_t>(arg(1, 16)), words.word[2]) ? 0 : writeFailed;
+    }
+    if (n == 4 && is_word(words.word[0], "FILL") && arg(1, 16) >= 0) {
+        const std::int32_t row = arg(2, 10);
+        const std::int32_t col = arg(3, 10);
+        if (row >= 0 && row < 256 && col >= 0 && col < 256) {
+            fill(static_cast<std::uint16_t>(arg(1, 16)), static_cast<std::uint8_t>(row),
+                 static_cast<std::uint8_t>(col));
+            return 0;
+        }
+    }
+    return badCommand;
 }
 
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main() {
     split_tail();
-    if (words.count == 2 && is_word(words.word[0], "SAVE")) {
-        dos::exit(save(words.word[1]) ? 0 : writeFailed);
-    }
-    if (words.count == 3 && is_word(words.word[0], "FILL")) {
-        const int row = number(words.word[1]);
-        const int col = number(words.word[2]);
-        if (row >= 0 && row < rows && col >= 0 && col < columns) {
-            fill(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(col));
-            dos::exit(0);
-        }
-    }
-    dos::exit(badCommand);
+    dos::exit(command());
 }
