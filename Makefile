@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test bench install package windows test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
+.PHONY: all configure demo test bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -29,9 +29,22 @@ PREFIX ?= /usr/local
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package, folian_<version>_<arch>.deb, in the build folder.
-package: all
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, $(PACKAGE_BUILD)/folian_<version>_<arch>.deb, for the
+# maintainer given as MAINTAINER="Name <address>". Its own build, with
+# Debian's hardening flags (fortify, stack protector, relro, bind-now) from
+# dpkg-buildflags; the tests run against it before it is packed.
+PACKAGE_BUILD ?= build-package
+BUILDFLAGS = env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@if [ -z "$$MAINTAINER" ]; then \
+	  echo 'make package: the package needs a maintainer: make package MAINTAINER="Name <address>"' >&2; exit 1; fi
+	@command -v dpkg-buildflags >/dev/null || { echo "make package: needs dpkg-buildflags (Debian: dpkg-dev)" >&2; exit 1; }
+	cmake -S . -B $(PACKAGE_BUILD) -DFOLIAN_PACKAGE=ON -DFOLIAN_MAINTAINER="$$MAINTAINER" \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_ARGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	ctest --test-dir $(PACKAGE_BUILD) --output-on-failure -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.
@@ -117,4 +130,4 @@ lint:
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PACKAGE_BUILD) $(RELEASE_DIR) build-sanitize build-fuzz build-lint
