@@ -57,6 +57,15 @@ test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
+# $(WINDOWS_BUILD)/folian-<version>-win64.zip, as Windows users download it:
+# folian.exe, README.txt (from doc/windows) and LICENSE.txt; then the
+# checker's own tests, and the check of the archive.
+VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+windows-dist: windows
+	cmake --build $(WINDOWS_BUILD) --target windows_dist
+	python3 tests/dist/check_win64_test.py
+	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/folian.exe
+
 # FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
 # 16-bit code generation and linked by GNU ld into a flat .COM image.
 DOS_BUILD ?= build-dos
