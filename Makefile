@@ -46,6 +46,17 @@ package:
 	ctest --test-dir $(PACKAGE_BUILD) --output-on-failure -j $(JOBS)
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
+# Every release file of the checked-out commit in RELEASE_DIR, built from its
+# source tarball with the commit's time stamps: the tarball, the Debian
+# package (for MAINTAINER), the Windows zip, FOLIAN.ZIP and SHA256SUMS.
+# release-check checks them (see tests/release/check_release.sh).
+RELEASE_DIR ?= build-release
+release:
+	+RELEASE_DIR="$(RELEASE_DIR)" bash packaging/release.sh
+
+release-check:
+	+RELEASE_DIR="$(RELEASE_DIR)" bash tests/release/check_release.sh
+
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.
 WINDOWS_BUILD ?= build-windows
