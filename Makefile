@@ -39,6 +39,7 @@ package:
 	@if [ -z "$$MAINTAINER" ]; then \
 	  echo 'make package: the package needs a maintainer: make package MAINTAINER="Name <address>"' >&2; exit 1; fi
 	@command -v dpkg-buildflags >/dev/null || { echo "make package: needs dpkg-buildflags (Debian: dpkg-dev)" >&2; exit 1; }
+	python3 packaging/debian_docs_test.py
 	cmake -S . -B $(PACKAGE_BUILD) -DFOLIAN_PACKAGE=ON -DFOLIAN_MAINTAINER="$$MAINTAINER" \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_ARGS)
@@ -49,13 +50,13 @@ package:
 # Every release file of the checked-out commit in RELEASE_DIR, built from its
 # source tarball with the commit's time stamps: the tarball, the Debian
 # package (for MAINTAINER), the Windows zip, FOLIAN.ZIP and SHA256SUMS.
-# release-check checks them (see tests/release/check_release.sh).
+# release-check checks them (tests/release/check_release.py says how).
 RELEASE_DIR ?= build-release
 release:
 	+RELEASE_DIR="$(RELEASE_DIR)" bash packaging/release.sh
 
 release-check:
-	+RELEASE_DIR="$(RELEASE_DIR)" bash tests/release/check_release.sh
+	+python3 tests/release/check_release.py "$(RELEASE_DIR)"
 
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.
