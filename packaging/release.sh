@@ -11,8 +11,9 @@
 # Everything is built from the source tarball, unpacked into a folder of
 # its own, so that the programs are the commit's, whatever the checkout
 # holds besides. Every time stamp is the commit's (SOURCE_DATE_EPOCH), and
-# every archive has a fixed order and fixed owners and modes: two runs
-# from the same commit give the same bytes. MAINTAINER ("Name <address>")
+# every archive has a fixed order and fixed owners and modes, and nothing
+# of the caller's build settings is used: two runs from the same commit
+# give the same bytes. MAINTAINER ("Name <address>")
 # is the Debian package's maintainer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -31,6 +32,15 @@ version=$(git show "$commit:CMakeLists.txt" | sed -n 's/^project(folian VERSION 
 name=folian-$version
 arch=$(dpkg --print-architecture 2>/dev/null) || fail "needs dpkg, for the Debian package"
 
+# The release is built one way only: no make variables, build folders,
+# compilers or flags from the caller's make or environment.
+for variable in $(compgen -e); do
+    case $variable in
+        MAKEFLAGS | MFLAGS | MAKELEVEL | MAKEOVERRIDES | BUILD | WINDOWS_BUILD | DOS_BUILD | PACKAGE_BUILD | \
+            CC | CXX | CFLAGS | CXXFLAGS | CPPFLAGS | LDFLAGS | CMAKE_* | DEB_*) unset "$variable" ;;
+    esac
+done
+umask 022
 SOURCE_DATE_EPOCH=$(git log -1 --format=%ct "$commit")
 export SOURCE_DATE_EPOCH TZ=UTC0 LC_ALL=C
 out=${RELEASE_DIR:-build-release}

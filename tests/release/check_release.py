@@ -123,7 +123,8 @@ def check_unpacked_source(tarball, name, work):
     calls = work / "git-calls.log"
     (bin_dir / "git").write_text(FAKE_GIT.format(log=calls))
     (bin_dir / "git").chmod(0o755)
-    env = dict(os.environ, PATH=f"{bin_dir}:{os.environ['PATH']}", GIT_CEILING_DIRECTORIES=str(top))
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    env.update(PATH=f"{bin_dir}:{os.environ['PATH']}", GIT_CEILING_DIRECTORIES=str(top))
     for target in ("test", "demo"):
         result = run(["make", "-C", str(tree), target], env=env)
         if result.returncode != 0:
