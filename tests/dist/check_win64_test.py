@@ -108,7 +108,8 @@ class CheckWin64(unittest.TestCase):
         self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "not exactly")
 
     def test_extra_fields(self):
-        self.pack({"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT}, extra=b"UT\x05\x00\x01\0\0\0\0")
+        members = {"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT}
+        self.pack(members, extra=b"UT\x05\x00\x01\0\0\0\0")
         self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "extra field")
 
     def test_damaged_member(self):

@@ -26,7 +26,6 @@ import argparse
 import os
 import pathlib
 import re
-import shutil
 import subprocess
 import sys
 import tarfile
@@ -194,9 +193,13 @@ def check_rerun(folder, maintainer, work):
     if result.returncode != 0:
         fault(f"the second make release failed:\n{(result.stdout + result.stderr)[-4000:]}")
         return
-    differ = [p.name for p in sorted(folder.iterdir()) if (again / p.name).read_bytes() != p.read_bytes()]
-    if differ or sorted(p.name for p in again.iterdir()) != sorted(p.name for p in folder.iterdir()):
-        fault(f"a second make release gives other bytes: {differ or sorted(p.name for p in again.iterdir())}")
+    names = sorted(p.name for p in folder.iterdir())
+    if sorted(p.name for p in again.iterdir()) != names:
+        fault(f"a second make release gives other files: {sorted(p.name for p in again.iterdir())}, not {names}")
+        return
+    differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
+    if differ:
+        fault(f"a second make release gives other bytes: {differ}")
     else:
         passed(f"a second make release gives the same bytes: {(folder / 'SHA256SUMS').read_text().strip()}")
 
@@ -218,9 +221,9 @@ def main():
         return 1
 
     check_sums(folder, names)
-    with subprocess.Popen(["gzip", "-dc", str(tarball)], stdout=subprocess.PIPE) as unzipped:
-        commit = subprocess.run(["git", "get-tar-commit-id"], stdin=unzipped.stdout, capture_output=True, text=True)
-    commit = commit.stdout.strip()
+    # git archive keeps the commit's id in the tarball's first header.
+    with subprocess.Popen(["gzip", "-dc", str(tarball)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as unzipped:
+        commit = run(["git", "get-tar-commit-id"], stdin=unzipped.stdout).stdout.strip()
     head = run(["git", "-C", str(ROOT), "rev-parse", "HEAD"]).stdout.strip()
     if not commit:
         fault(f"{tarball.name}: no commit id in it (not made by git archive)")
