@@ -177,13 +177,16 @@ def check_deb(deb, epoch, reference, work):
     passed("the packaged program gives the same records, messages and statuses as the tarball's build")
 
 
-def check_zip_times(path, epoch):
-    # The zip format keeps local time to two seconds; the archives are made in UTC.
-    stamp = time.gmtime(epoch - epoch % 2)[:6]
+def zip_time_faults(path, epoch):
+    # The zip format keeps local time to two seconds (the archives are made
+    # in UTC): an odd second is rounded down by Python's zipfile, up by zip.
+    stamps = {time.gmtime(epoch - epoch % 2)[:6], time.gmtime(epoch + epoch % 2)[:6]}
     with zipfile.ZipFile(path) as archive:
-        for info in archive.infolist():
-            if info.date_time != stamp:
-                fault(f"{path.name}: {info.filename} at {info.date_time}, not the commit's {stamp}")
+        return [
+            f"{info.filename} at {info.date_time}, not the commit's {min(stamps)}"
+            for info in archive.infolist()
+            if info.date_time not in stamps
+        ]
 
 
 def check_rerun(folder, maintainer, work):
@@ -246,11 +249,11 @@ def main():
             com.write_bytes(archive.read("FOLIAN.COM") if "FOLIAN.COM" in archive.namelist() else b"")
         dos_faults = check_dist.check(dos, com, version, license_text)
         for path, found in ((win64, win64_faults), (dos, dos_faults)):
+            found += zip_time_faults(path, epoch)
             for text in found:
                 fault(f"{path.name}: {text}")
-            check_zip_times(path, epoch)
             if not found:
-                passed(f"{path.name}: its names and text rules")
+                passed(f"{path.name}: its names and text rules, the commit's time")
 
         if args.no_rerun:
             print("--   a second make release: not run (--no-rerun)")
