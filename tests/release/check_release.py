@@ -26,6 +26,7 @@ import argparse
 import os
 import pathlib
 import re
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -213,6 +214,11 @@ def main():
     parser.add_argument("--no-rerun", action="store_true", help="don't check the bytes with a second make release")
     args = parser.parse_args()
     folder = args.folder.resolve()
+    missing = [tool for tool in ("git", "lintian", "dpkg", "dpkg-deb", "sha256sum", "tar", "gzip", "make")
+               if shutil.which(tool) is None]
+    if missing:
+        print(f"FAIL the release check needs {', '.join(missing)} (Debian: git, lintian, dpkg, coreutils, tar, gzip, make)")
+        return 1
     version = check_dist.project_version(ROOT / "CMakeLists.txt")
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     name = f"folian-{version}"
