@@ -48,12 +48,10 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/folian-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-rm -f "$out/SHA256SUMS" "$out/FOLIAN.ZIP" "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
-
 echo "make release: folian $version from commit $commit, time stamps $(date -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
 # Owners root, modes 644 and 755, entries in git's order, the commit's time.
-git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n > "$out/$name.tar.gz"
-tar -xzf "$out/$name.tar.gz" -C "$work"
+git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n > "$work/$name.tar.gz"
+tar -xzf "$work/$name.tar.gz" -C "$work"
 src=$work/$name
 
 # Each step's output goes to a log, shown when the step fails.
@@ -70,7 +68,10 @@ step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER"
 step "the Windows zip" make -C "$src" windows-dist
 step "FOLIAN.ZIP" make -C "$src" dos-dist
 
-cp "$src/build-package/folian_${version}_$arch.deb" "$src/build-windows/$name-win64.zip" "$src/build-dos/FOLIAN.ZIP" "$out/"
+# The files of an earlier release go only once the new ones are all made.
+rm -f "$out/SHA256SUMS" "$out/FOLIAN.ZIP" "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
+cp "$work/$name.tar.gz" "$src/build-package/folian_${version}_$arch.deb" "$src/build-windows/$name-win64.zip" \
+    "$src/build-dos/FOLIAN.ZIP" "$out/"
 files=("FOLIAN.ZIP" "$name-win64.zip" "$name.tar.gz" "folian_${version}_$arch.deb")
 touch -d "@$SOURCE_DATE_EPOCH" "${files[@]/#/$out/}"
 (cd "$out" && sha256sum -- "${files[@]}" > SHA256SUMS && touch -d "@$SOURCE_DATE_EPOCH" SHA256SUMS)
