@@ -62,8 +62,10 @@ def fault(text):
     print(f"FAIL {text}", flush=True)
 
 
-def passed(text):
-    print(f"ok   {text}", flush=True)
+def passed(text, since=None):
+    """text as passed, unless a fault was found since the count `since`."""
+    if since is None or len(faults) == since:
+        print(f"ok   {text}", flush=True)
 
 
 def run(command, **options):
@@ -88,6 +90,7 @@ def check_sums(folder, names):
 
 
 def check_tarball(tarball, name, commit, epoch):
+    since = len(faults)
     with tarfile.open(tarball) as archive:
         members = archive.getmembers()
     files = sorted(m.name[len(name) + 1 :] for m in members if m.isfile() or m.issym())
@@ -104,7 +107,7 @@ def check_tarball(tarball, name, commit, epoch):
             fault(f"{where}: mode {member.mode:o}")
         if member.mtime != epoch:
             fault(f"{where}: time {member.mtime}, not the commit's {epoch}")
-    passed(f"{tarball.name}: the tree of {commit[:12]}, {len(files)} files, root's, the commit's time")
+    passed(f"{tarball.name}: the tree of {commit[:12]}, {len(files)} files, root's, the commit's time", since)
 
 
 def check_unpacked_source(tarball, name, work):
@@ -143,12 +146,15 @@ def check_deb(deb, epoch, reference, work):
     result = run(LINTIAN + [str(deb)])
     hints = [line for line in result.stdout.splitlines() if re.match(r"^[EWIPX]: ", line)]
     left = [line for line in hints if not (address and address.group(1) in line)]
-    if left or result.returncode not in (0, 2) or (result.returncode == 2 and not hints):
-        fault(f"lintian on {deb.name} (status {result.returncode}):\n" + "\n".join(left or [result.stderr]))
+    if left:
+        fault(f"lintian on {deb.name}:\n" + "\n".join(left))
+    elif result.returncode != 0 and not hints:
+        fault(f"lintian on {deb.name} failed (status {result.returncode}): {result.stderr.strip()}")
     else:
         allowed = f"; only about the maintainer's address: {hints}" if hints else ""
         passed(f"lintian --pedantic -I -E on {deb.name}: nothing{allowed}")
 
+    since = len(faults)
     listing = run(["dpkg-deb", "--fsys-tarfile", str(deb)], text=False)
     tar_path = work / "data.tar"
     tar_path.write_bytes(listing.stdout)
@@ -164,18 +170,19 @@ def check_deb(deb, epoch, reference, work):
     if run(["dpkg-deb", "-x", str(deb), str(root)]).returncode != 0:
         fault(f"dpkg-deb can't unpack {deb.name}")
     program = root / "usr" / "bin" / "folian"
-    passed(f"{deb.name}: {len(files)} files, root's, the commit's time")
+    passed(f"{deb.name}: {len(files)} files, root's, the commit's time", since)
 
     if not reference.exists():
         fault(f"no {reference} to compare the packaged program with")
         return
+    since = len(faults)
     examples = ROOT / "examples"
     for arguments in (["files.bbs", "/new"], ["files.bbs"], [], ["no-such-list"]):
         runs = [subprocess.run([str(p)] + arguments, cwd=examples, capture_output=True) for p in (program, reference)]
         if (runs[0].returncode, runs[0].stdout, runs[0].stderr) != (runs[1].returncode, runs[1].stdout, runs[1].stderr):
             fault(f"the packaged folian {' '.join(arguments)} differs from the build's: status "
                   f"{runs[0].returncode} and {runs[1].returncode}")
-    passed("the packaged program gives the same records, messages and statuses as the tarball's build")
+    passed("the packaged program gives the same records, messages and statuses as the tarball's build", since)
 
 
 def zip_time_faults(path, epoch):
