@@ -224,7 +224,7 @@ def main():
     missing = [tool for tool in ("git", "lintian", "dpkg", "dpkg-deb", "sha256sum", "tar", "gzip", "make")
                if shutil.which(tool) is None]
     if missing:
-        print(f"FAIL the release check needs {', '.join(missing)} (Debian: git, lintian, dpkg, coreutils, tar, gzip, make)")
+        print(f"FAIL the release check needs {', '.join(missing)}", "(Debian: git, lintian, dpkg, coreutils, tar, gzip, make)")
         return 1
     version = check_dist.project_version(ROOT / "CMakeLists.txt")
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
