@@ -165,7 +165,8 @@ def check_deb(deb, epoch, reference, work):
             fault(f"{deb.name} holds {sorted(files)}, not {sorted(DEB_FILES)}")
         for member in members:
             if (member.uid, member.gid) != (0, 0) or member.mtime != epoch:
-                fault(f"{deb.name}: {member.name}: {member.uid}:{member.gid} at {member.mtime}, not root's at {epoch}")
+                fault(f"{deb.name}: {member.name}: owner {member.uid}:{member.gid}, time {member.mtime};"
+                      f" not root's with the commit's time {epoch}")
     root = work / "deb"
     if run(["dpkg-deb", "-x", str(deb), str(root)]).returncode != 0:
         fault(f"dpkg-deb can't unpack {deb.name}")
@@ -224,7 +225,8 @@ def main():
     missing = [tool for tool in ("git", "lintian", "dpkg", "dpkg-deb", "sha256sum", "tar", "gzip", "make")
                if shutil.which(tool) is None]
     if missing:
-        print(f"FAIL the release check needs {', '.join(missing)}", "(Debian: git, lintian, dpkg, coreutils, tar, gzip, make)")
+        print(f"FAIL the release check needs {', '.join(missing)}",
+              "(Debian: git, lintian, dpkg, coreutils, tar, gzip, make)")
         return 1
     version = check_dist.project_version(ROOT / "CMakeLists.txt")
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
