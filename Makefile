@@ -151,4 +151,4 @@ lint:
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PACKAGE_BUILD) $(RELEASE_DIR) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint
