@@ -10,6 +10,14 @@ if(NOT FOLIAN_MAINTAINER MATCHES "^[^<>@ ][^<>@]* <[^<>@ ]+@[^<>@ .]+(\\.[^<>@ .
   message(FATAL_ERROR "The Debian package needs a maintainer, given as \"Name <address>\" with a mail host "
                       "that has a domain (make package MAINTAINER=\"Name <address>\"), not \"${FOLIAN_MAINTAINER}\"")
 endif()
+# The manual page names the version in its title line; it must be this one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/doc/folian.1 manTitle REGEX "^\\.TH ")
+string(FIND "${manTitle}" "\"folian ${PROJECT_VERSION}\"" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "doc/folian.1's title line, ${manTitle}, does not name folian ${PROJECT_VERSION}, "
+                      "the version that CMakeLists.txt sets")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/doc/folian.1)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 find_program(FOLIAN_GZIP gzip REQUIRED)
 
