@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test test-portable bench install package windows test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
+.PHONY: all configure demo test test-portable bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -37,9 +37,34 @@ PREFIX ?= /usr/local
 install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# A Debian package, folian_<version>_<arch>.deb, in the build folder.
-package: all
-	cd $(BUILD) && cpack -G DEB
+# The Debian package, $(PACKAGE_BUILD)/folian_<version>_<arch>.deb, for the
+# maintainer given as MAINTAINER="Name <address>". Its own build, with
+# Debian's hardening flags (fortify, stack protector, relro, bind-now) from
+# dpkg-buildflags; the tests run against it before it is packed.
+PACKAGE_BUILD ?= build-package
+BUILDFLAGS = env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+package:
+	@if [ -z "$$MAINTAINER" ]; then \
+	  echo 'make package: the package needs a maintainer: make package MAINTAINER="Name <address>"' >&2; exit 1; fi
+	@command -v dpkg-buildflags >/dev/null || { echo "make package: needs dpkg-buildflags (Debian: dpkg-dev)" >&2; exit 1; }
+	python3 packaging/debian_docs_test.py
+	cmake -S . -B $(PACKAGE_BUILD) -DFOLIAN_PACKAGE=ON -DFOLIAN_MAINTAINER="$$MAINTAINER" \
+	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_ARGS)
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	ctest --test-dir $(PACKAGE_BUILD) --output-on-failure -j $(JOBS)
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+
+# Every release file of the checked-out commit in RELEASE_DIR, built from its
+# source tarball with the commit's time stamps: the tarball, the Debian
+# package (for MAINTAINER), the Windows zip, FOLIAN.ZIP and SHA256SUMS.
+# release-check checks them (tests/release/check_release.py says how).
+RELEASE_DIR ?= build-release
+release:
+	+RELEASE_DIR="$(RELEASE_DIR)" bash packaging/release.sh
+
+release-check:
+	+python3 tests/release/check_release.py "$(RELEASE_DIR)"
 
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.
@@ -51,6 +76,15 @@ windows:
 test-windows: windows
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
+
+# $(WINDOWS_BUILD)/folian-<version>-win64.zip, as Windows users download it:
+# folian.exe, README.txt (from doc/windows) and LICENSE.txt; then the
+# checker's own tests, and the check of the archive.
+VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+windows-dist: windows
+	cmake --build $(WINDOWS_BUILD) --target windows_dist
+	python3 tests/dist/check_win64_test.py
+	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/folian.exe
 
 # FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
 # 16-bit code generation and linked by GNU ld into a flat .COM image.
@@ -125,4 +159,4 @@ lint:
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint

@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
 """Checks FOLIAN.ZIP, the DOS archive, against the rules of its kind.
 
-    check_dist.py ZIP COM [--version X.Y.Z]
+    check_dist.py ZIP COM [--version X.Y.Z] [--license LICENSE]
 
 ZIP is the archive (build-dos/FOLIAN.ZIP), COM the program it must hold
 (build-dos/FOLIAN.COM). The version defaults to the one that
-CMakeLists.txt's project() sets.
+CMakeLists.txt's project() sets, the license to the tree's LICENSE.
 
 The archive must hold exactly FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ, no
 folders, each entry intact. FOLIAN.COM must be the built program byte for
 byte. FOLIAN.TXT, the manual, must be printable ASCII in lines of at most
-80 columns, every one ended by CR LF. FILE_ID.DIZ must be printable ASCII,
+80 columns, every one ended by CR LF, and carry the license's words.
+FILE_ID.DIZ must be printable ASCII,
 CR LF, at most 10 lines of at most 45 characters, and name the program and
 its version on its first line. Every fault is listed; the exit status is 1
 when there is any, else 0.
@@ -73,7 +74,8 @@ def check_text(name, lines, most_columns, faults):
             faults.append(f"{name} line {number}: {len(line)} columns, more than {most_columns}")
 
 
-def check(zip_path, com_path, version):
+def check(zip_path, com_path, version, license_text=None):
+    """The faults of the archive; license_text, when given, is LICENSE's."""
     faults = []
     try:
         com = com_path.read_bytes()
@@ -109,6 +111,10 @@ def check(zip_path, com_path, version):
         check_text("FOLIAN.TXT", lines, MANUAL_COLUMNS, faults)
         if not any(names_version(line, version) for line in lines):
             faults.append(f"FOLIAN.TXT: the version {version} is nowhere in it")
+        if license_text is not None and license_text.strip().replace("\n", "\r\n") not in members[
+            "FOLIAN.TXT"
+        ].decode("ascii", "replace"):
+            faults.append("FOLIAN.TXT: the license's words, as in LICENSE, are not in it")
 
     if "FILE_ID.DIZ" in members:
         lines = crlf_lines("FILE_ID.DIZ", members["FILE_ID.DIZ"], faults)
@@ -126,10 +132,11 @@ def main():
     parser.add_argument("zip", type=pathlib.Path, help="the archive, FOLIAN.ZIP")
     parser.add_argument("com", type=pathlib.Path, help="the built FOLIAN.COM")
     parser.add_argument("--version", help="the version to find (default: the one CMakeLists.txt sets)")
+    parser.add_argument("--license", type=pathlib.Path, default=ROOT / "LICENSE", help="the license (LICENSE)")
     args = parser.parse_args()
     version = args.version or project_version(ROOT / "CMakeLists.txt")
 
-    faults = check(args.zip, args.com, version)
+    faults = check(args.zip, args.com, version, args.license.read_text(encoding="ascii"))
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:

@@ -109,6 +109,22 @@ class CheckDist(unittest.TestCase):
         manual = MANUAL.replace(VERSION.encode(), b"2.3.45")
         self.assertFound(self.faults(**{"FOLIAN.TXT": manual}), "version")
 
+    def test_manual_with_the_license(self):
+        license_text = "Copyright (c) 2026 someone\n\nUse it.\n"
+        manual = MANUAL + license_text.replace("\n", "\r\n").encode()
+        self.pack({"FOLIAN.COM": COM, "FOLIAN.TXT": manual, "FILE_ID.DIZ": DIZ})
+        self.assertEqual(check_dist.check(self.zip, self.com, VERSION, license_text), [])
+
+    def test_manual_without_the_license(self):
+        self.faults()
+        self.assertFound(check_dist.check(self.zip, self.com, VERSION, "Copyright (c) 2026 someone\n"), "license")
+
+    def test_manual_with_a_license_of_other_words(self):
+        manual = MANUAL + b"Copyright (c) 2026 someone\r\n\r\nUse it!\r\n"
+        self.pack({"FOLIAN.COM": COM, "FOLIAN.TXT": manual, "FILE_ID.DIZ": DIZ})
+        faults = check_dist.check(self.zip, self.com, VERSION, "Copyright (c) 2026 someone\n\nUse it.\n")
+        self.assertFound(faults, "license")
+
     def test_diz_of_11_lines(self):
         self.assertFound(self.faults(**{"FILE_ID.DIZ": DIZ + b"more\r\n"}), "11 lines")
 

@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""Packs files into a zip archive that is the same, byte for byte, on
+every run from the same files.
+
+    pack_zip.py --time SECONDS OUT.zip FILE[=NAME] ...
+
+Each FILE is stored as NAME (its own base name when no NAME is given), in
+the order given, deflated at the best level, all with the time stamp
+SECONDS (since 1970, UTC; the zip format starts at 1980). The entries are
+marked as made on an MS-DOS file system, so no owners or Unix modes are
+stored, and they have no extra fields.
+"""
+
+import argparse
+import pathlib
+import sys
+import time
+import zipfile
+
+EARLIEST = 315532800  # 1980-01-01 00:00:00 UTC
+
+
+def pack(out, members, seconds):
+    stamp = time.gmtime(max(seconds, EARLIEST))[:6]
+    with zipfile.ZipFile(out, "w") as archive:
+        for path, name in members:
+            info = zipfile.ZipInfo(name, stamp)
+            info.create_system = 0  # MS-DOS: the external attributes are DOS attributes,
+            info.external_attr = 0x20  # here "archive" only (0 would make writestr store Unix modes)
+            info.compress_type = zipfile.ZIP_DEFLATED
+            archive.writestr(info, pathlib.Path(path).read_bytes(), compresslevel=9)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--time", type=int, required=True, help="the entries' time stamp, seconds since 1970 UTC")
+    parser.add_argument("out", type=pathlib.Path)
+    parser.add_argument("files", nargs="+", help="FILE or FILE=NAME")
+    args = parser.parse_args()
+    members = []
+    for spec in args.files:
+        path, _, name = spec.partition("=")
+        members.append((path, name or pathlib.Path(path).name))
+    out = args.out.with_name(args.out.name + ".part")
+    try:
+        pack(out, members, args.time)
+    except OSError as error:
+        print(f"pack_zip.py: {error}", file=sys.stderr)
+        out.unlink(missing_ok=True)
+        return 1
+    out.replace(args.out)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

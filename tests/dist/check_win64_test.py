@@ -1,0 +1,149 @@
+#!/usr/bin/env python3
+"""Tests of check_win64.py: a sound Windows archive passes, and each fault
+that it looks for, put into an otherwise sound archive, is found and named.
+
+    python3 tests/dist/check_win64_test.py
+"""
+
+import pathlib
+import struct
+import sys
+import tempfile
+import unittest
+import warnings
+import zipfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import check_win64  # noqa: E402
+
+VERSION = "2.3.4"
+LICENSE = "Copyright (c) 2026 someone\n\nUse it as you like.\n"
+
+
+def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0"):
+    """The headers of a Windows program as the checker reads them, and a body."""
+    head = bytearray(0x40)
+    head[:2] = b"MZ"
+    struct.pack_into("<I", head, 0x3C, 0x40)
+    coff = signature + struct.pack("<HH", machine, 1) + bytes(16)
+    optional = bytearray(240)
+    struct.pack_into("<H", optional, 0, magic)
+    struct.pack_into("<H", optional, 68, subsystem)
+    return bytes(head) + coff + bytes(optional) + bytes(range(256)) * 8
+
+
+EXE = pe()
+README = b"".join(
+    line + b"\r\n"
+    for line in (b"folian " + VERSION.encode() + b" for Windows (64-bit)", b"", b"x" * 80, b" ~printable ASCII only!")
+)
+LICENSE_TXT = LICENSE.replace("\n", "\r\n").encode()
+
+
+class CheckWin64(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.exe = pathlib.Path(self.dir.name, "folian.exe")
+        self.exe.write_bytes(EXE)
+        self.zip = pathlib.Path(self.dir.name, "folian-win64.zip")
+
+    def pack(self, members, extra=b""):
+        with zipfile.ZipFile(self.zip, "w", zipfile.ZIP_DEFLATED) as archive:
+            for name, data in members.items():
+                info = zipfile.ZipInfo(name, (2026, 12, 22, 1, 0, 0))
+                info.extra = extra
+                archive.writestr(info, data)
+
+    def faults(self, exe=True, **changes):
+        members = {"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT}
+        members.update(changes)
+        self.pack({name: data for name, data in members.items() if data is not None})
+        return check_win64.check(self.zip, self.exe if exe else None, VERSION, LICENSE)
+
+    def assertFound(self, faults, words):
+        self.assertTrue(any(words in fault for fault in faults), f"no fault with {words!r} in {faults}")
+
+    def test_sound_archive_passes(self):
+        self.assertEqual(self.faults(), [])
+        self.assertEqual(self.faults(exe=False), [])
+
+    def test_faults_in_the_members(self):
+        cases = [
+            ("an extra member", {"readme.md": b"hi\r\n"}, "not exactly"),
+            ("a member missing", {"LICENSE.txt": None}, "not exactly"),
+            ("a name in another case", {"README.txt": None, "readme.txt": README}, "not exactly"),
+            ("a folder entry", {"folian/": b""}, "not exactly"),
+            ("a member in a folder", {"folian.exe": None, "bin/folian.exe": EXE}, "not exactly"),
+            ("another program", {"folian.exe": EXE[:-1] + b"\x01"}, "differs"),
+            ("not a program", {"folian.exe": b"#!/bin/sh\n" * 100}, "no MZ header"),
+            ("no PE header", {"folian.exe": pe(signature=b"NE\0\0")}, "no PE header"),
+            ("a 32-bit program", {"folian.exe": pe(machine=0x14C, magic=0x10B)}, "not x86-64"),
+            ("a PE32 header", {"folian.exe": pe(magic=0x10B)}, "not PE32+"),
+            ("a GUI program", {"folian.exe": pe(subsystem=2)}, "not a console program"),
+            ("README with LF line ends", {"README.txt": README.replace(b"\r\n", b"\n")}, "LF without a CR"),
+            ("README with a lone CR", {"README.txt": README + b"a\rb\r\n"}, "CR without an LF"),
+            ("README without a last line end", {"README.txt": README + b"end"}, "last line"),
+            ("README line of 81 columns", {"README.txt": README + b"z" * 81 + b"\r\n"}, "81 columns"),
+            ("README with a tab", {"README.txt": README + b"a\tb\r\n"}, "09h"),
+            ("README in UTF-8", {"README.txt": README + "caf\u00e9\r\n".encode()}, "C3h"),
+            ("README without the version", {"README.txt": README.replace(VERSION.encode(), b"2.3.45")}, "first line"),
+            ("README about something else", {"README.txt": b"Read me\r\n" + README}, "first line"),
+            ("LICENSE with LF line ends", {"LICENSE.txt": LICENSE.encode()}, "LF without a CR"),
+            ("LICENSE of other words", {"LICENSE.txt": LICENSE_TXT.replace(b"like", b"wish")}, "not the words"),
+            ("LICENSE cut short", {"LICENSE.txt": LICENSE_TXT[:-2]}, "not the words"),
+        ]
+        for name, changes, words in cases:
+            with self.subTest(name):
+                self.assertFound(self.faults(**changes), words)
+
+    def test_the_program_is_checked_without_the_built_one_too(self):
+        self.assertFound(self.faults(exe=False, **{"folian.exe": pe(subsystem=2)}), "not a console program")
+
+    def test_member_twice(self):
+        self.pack({"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT})
+        with zipfile.ZipFile(self.zip, "a") as archive, warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            archive.writestr("README.txt", README)
+        self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "not exactly")
+
+    def test_extra_fields(self):
+        members = {"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT}
+        self.pack(members, extra=b"UT\x05\x00\x01\0\0\0\0")
+        self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "extra field")
+
+    def test_damaged_member(self):
+        self.faults()
+        data = bytearray(self.zip.read_bytes())
+        at = data.index(b"README.txt") + len(b"README.txt")  # its data follows its local header's name
+        data[at] ^= 0xFF
+        self.zip.write_bytes(bytes(data))
+        self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "damaged")
+
+    def test_not_a_zip(self):
+        self.zip.write_bytes(b"PK but not really")
+        self.assertFound(check_win64.check(self.zip, self.exe, VERSION, LICENSE), "not a readable zip")
+
+    def test_the_packer_makes_a_sound_archive(self):
+        sys.path.insert(0, str(check_win64.ROOT / "packaging"))
+        import pack_zip
+
+        readme = pathlib.Path(self.dir.name, "README.txt")
+        readme.write_bytes(README)
+        license_txt = pathlib.Path(self.dir.name, "LICENSE.txt")
+        license_txt.write_bytes(LICENSE_TXT)
+        members = [(self.exe, "folian.exe"), (readme, "README.txt"), (license_txt, "LICENSE.txt")]
+        pack_zip.pack(self.zip, members, 1797901200)
+        self.assertEqual(check_win64.check(self.zip, self.exe, VERSION, LICENSE), [])
+        first = self.zip.read_bytes()
+        pack_zip.pack(self.zip, members, 1797901200)
+        self.assertEqual(self.zip.read_bytes(), first)
+        with zipfile.ZipFile(self.zip) as archive:
+            self.assertEqual(archive.namelist(), ["folian.exe", "README.txt", "LICENSE.txt"])
+            for info in archive.infolist():
+                self.assertEqual((info.create_system, info.external_attr >> 16), (0, 0), info.filename)
+                self.assertEqual(info.date_time, (2026, 12, 22, 1, 0, 0), info.filename)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=1)
