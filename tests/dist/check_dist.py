@@ -74,6 +74,32 @@ def check_text(name, lines, most_columns, faults):
             faults.append(f"{name} line {number}: {len(line)} columns, more than {most_columns}")
 
 
+
+def read_members(zip_path, expected, faults):
+    """The expected members of the archive, by name, with the faults of the
+    archive itself added to faults; None when it can't be read whole."""
+    try:
+        archive = zipfile.ZipFile(zip_path)
+    except (OSError, zipfile.BadZipFile) as error:
+        faults.append(f"{zip_path}: not a readable zip archive: {error}")
+        return None
+    with archive:
+        names = archive.namelist()
+        if sorted(names) != sorted(expected):
+            faults.append(f"{zip_path}: holds {names}, not exactly {list(expected)}")
+        try:
+            broken = archive.testzip()
+        except (zipfile.BadZipFile, zlib.error, EOFError) as error:
+            broken = f"a member ({error})"
+        if broken is not None:
+            faults.append(f"{zip_path}: {broken} is damaged (CRC or header)")
+            return None
+        for info in archive.infolist():
+            if info.extra:
+                faults.append(f"{info.filename}: has an extra field (a packer's own data, time stamps or owners)")
+        return {name: archive.read(name) for name in expected if name in names}
+
+
 def check(zip_path, com_path, version, license_text=None):
     """The faults of the archive; license_text, when given, is LICENSE's."""
     faults = []
@@ -83,25 +109,9 @@ def check(zip_path, com_path, version, license_text=None):
         return [f"{com_path}: can't be read: {error}"]
     if len(com) > COM_MOST:
         faults.append(f"{com_path}: {len(com)} bytes, more than {COM_MOST}")
-    try:
-        archive = zipfile.ZipFile(zip_path)
-    except (OSError, zipfile.BadZipFile) as error:
-        return [f"{zip_path}: not a readable zip archive: {error}"]
-    with archive:
-        names = archive.namelist()
-        if sorted(names) != sorted(MEMBERS):
-            faults.append(f"{zip_path}: holds {names}, not exactly {list(MEMBERS)}")
-        try:
-            broken = archive.testzip()
-        except (zipfile.BadZipFile, zlib.error, EOFError) as error:
-            broken = f"a member ({error})"
-        if broken is not None:
-            faults.append(f"{zip_path}: {broken} is damaged (CRC or header)")
-            return faults
-        for info in archive.infolist():
-            if info.extra:
-                faults.append(f"{info.filename}: has an extra field (made without -X)")
-        members = {name: archive.read(name) for name in MEMBERS if name in names}
+    members = read_members(zip_path, MEMBERS, faults)
+    if members is None:
+        return faults
 
     if "FOLIAN.COM" in members and members["FOLIAN.COM"] != com:
         faults.append(f"FOLIAN.COM in the archive differs from {com_path}")
@@ -137,11 +147,16 @@ def main():
     version = args.version or project_version(ROOT / "CMakeLists.txt")
 
     faults = check(args.zip, args.com, version, args.license.read_text(encoding="ascii"))
+    return report(args.zip, MEMBERS, version, faults)
+
+
+def report(zip_path, members, version, faults):
+    """Prints the faults, or that there are none; the exit status."""
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:
         return 1
-    print(f"{args.zip}: {', '.join(MEMBERS)}; version {version}; all checks passed")
+    print(f"{zip_path}: {', '.join(members)}; version {version}; all checks passed")
     return 0
 
 

@@ -29,6 +29,15 @@ MANUAL = b"".join(
 DIZ = b"".join(line + b"\r\n" for line in [b"FOLIAN " + VERSION.encode() + b" for DOS"] + [b"y" * 45] * 9)
 
 
+
+def pack_zip(path, members, extra=b""):
+    """An archive of these members, in this order, each with that extra field."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
+        for name, data in members.items():
+            info = zipfile.ZipInfo(name, (2026, 12, 22, 1, 0, 0))
+            info.extra = extra
+            archive.writestr(info, data)
+
 class CheckDist(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
@@ -38,11 +47,7 @@ class CheckDist(unittest.TestCase):
         self.zip = pathlib.Path(self.dir.name, "FOLIAN.ZIP")
 
     def pack(self, members, extra=b""):
-        with zipfile.ZipFile(self.zip, "w", zipfile.ZIP_DEFLATED) as archive:
-            for name, data in members.items():
-                info = zipfile.ZipInfo(name, (2026, 12, 22, 1, 0, 0))
-                info.extra = extra
-                archive.writestr(info, data)
+        pack_zip(self.zip, members, extra)
 
     def faults(self, **changes):
         members = {"FOLIAN.COM": COM, "FOLIAN.TXT": MANUAL, "FILE_ID.DIZ": DIZ}

@@ -23,11 +23,9 @@ import argparse
 import pathlib
 import struct
 import sys
-import zipfile
-import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from check_dist import ROOT, check_text, crlf_lines, names_version, project_version  # noqa: E402
+from check_dist import ROOT, check_text, crlf_lines, names_version, project_version, read_members, report  # noqa: E402
 
 MEMBERS = ("folian.exe", "README.txt", "LICENSE.txt")
 README_COLUMNS = 80
@@ -63,25 +61,9 @@ def check(zip_path, exe_path, version, license_text):
             exe = exe_path.read_bytes()
         except OSError as error:
             return [f"{exe_path}: can't be read: {error}"]
-    try:
-        archive = zipfile.ZipFile(zip_path)
-    except (OSError, zipfile.BadZipFile) as error:
-        return [f"{zip_path}: not a readable zip archive: {error}"]
-    with archive:
-        names = archive.namelist()
-        if sorted(names) != sorted(MEMBERS):
-            faults.append(f"{zip_path}: holds {names}, not exactly {list(MEMBERS)}")
-        try:
-            broken = archive.testzip()
-        except (zipfile.BadZipFile, zlib.error, EOFError) as error:
-            broken = f"a member ({error})"
-        if broken is not None:
-            faults.append(f"{zip_path}: {broken} is damaged (CRC or header)")
-            return faults
-        for info in archive.infolist():
-            if info.extra:
-                faults.append(f"{info.filename}: has an extra field")
-        members = {name: archive.read(name) for name in MEMBERS if name in names}
+    members = read_members(zip_path, MEMBERS, faults)
+    if members is None:
+        return faults
 
     if "folian.exe" in members:
         faults += pe_faults("folian.exe", members["folian.exe"])
@@ -114,12 +96,7 @@ def main():
     version = args.version or project_version(ROOT / "CMakeLists.txt")
 
     faults = check(args.zip, args.exe, version, args.license.read_text(encoding="ascii"))
-    for fault in faults:
-        print(f"FAIL {fault}")
-    if faults:
-        return 1
-    print(f"{args.zip}: {', '.join(MEMBERS)}; version {version}; all checks passed")
-    return 0
+    return report(args.zip, MEMBERS, version, faults)
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@ import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_win64  # noqa: E402
+from check_dist_test import pack_zip  # noqa: E402
 
 VERSION = "2.3.4"
 LICENSE = "Copyright (c) 2026 someone\n\nUse it as you like.\n"
@@ -49,11 +50,7 @@ class CheckWin64(unittest.TestCase):
         self.zip = pathlib.Path(self.dir.name, "folian-win64.zip")
 
     def pack(self, members, extra=b""):
-        with zipfile.ZipFile(self.zip, "w", zipfile.ZIP_DEFLATED) as archive:
-            for name, data in members.items():
-                info = zipfile.ZipInfo(name, (2026, 12, 22, 1, 0, 0))
-                info.extra = extra
-                archive.writestr(info, data)
+        pack_zip(self.zip, members, extra)
 
     def faults(self, exe=True, **changes):
         members = {"folian.exe": EXE, "README.txt": README, "LICENSE.txt": LICENSE_TXT}
