@@ -38,8 +38,8 @@ def main():
     parser.add_argument("files", nargs="+", help="FILE or FILE=NAME")
     args = parser.parse_args()
     members = []
-    for spec in args.files:
-        path, _, name = spec.partition("=")
+    for given in args.files:
+        path, _, name = given.partition("=")
         members.append((path, name or pathlib.Path(path).name))
     out = args.out.with_name(args.out.name + ".part")
     try:
