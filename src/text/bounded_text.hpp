@@ -198,8 +198,7 @@ private:
     [[gnu::always_inline]] void store(const E& result) noexcept {
         if (result.piece().clashes(chars_, chars_ + N + 1, true)) {
             char scratch[textLimit + 1];
-            const char* const end = result.piece().template put_into<0, textLimit>(scratch, scratch + textLimit);
-            assign(TextRef(scratch, static_cast<std::uint8_t>(end - scratch)));
+            assign(result.stored_in(scratch));
             return;
         }
         char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N);

@@ -219,7 +219,6 @@ struct ConstText {
 template <class A, class B>
 struct JoinedText {
     static constexpr std::size_t most = A::most + B::most < textLimit ? A::most + B::most : textLimit - 1;
-    static constexpr std::size_t readable = 0;
     A first;
     B second;
     std::uint8_t length;
@@ -254,7 +253,6 @@ struct JoinedText {
 template <class P, char From, char To>
 struct MappedText {
     static constexpr std::size_t most = P::most;
-    static constexpr std::size_t readable = 0;
     P source;
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return source.size(); }
@@ -293,18 +291,18 @@ public:
     Unstored& operator=(Unstored&&) = delete;
     ~Unstored() = default;
 
-    operator TextRef() && noexcept { return stored(); }
+    operator TextRef() && noexcept { return stored_in(scratch_); }
 
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
-    // The whole result, stored in the scratch text.
-    [[nodiscard]] TextRef stored() const noexcept {
-        char* const end = piece_.template put_into<0, textLimit>(scratch_, scratch_ + textLimit);
-        return {scratch_, static_cast<std::uint8_t>(end - scratch_)};
+    // The whole result, stored in scratch, a text of its own.
+    [[nodiscard]] FOLIAN_FOLDED TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
+        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit);
+        return {scratch, static_cast<std::uint8_t>(end - scratch)};
     }
 
 private:
     P piece_;
-    mutable char scratch_[textLimit + 1];
+    char scratch_[textLimit + 1];
 };
 
 template <class A, class B>
