@@ -4,8 +4,6 @@
 // itself ignores case. A failure shows DOS's own error code.
 #include "platform/platform.hpp"
 
-#include <cstring>
-
 #include "console.hpp"
 #include "machine.hpp"
 
@@ -51,10 +49,8 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (name.length == 0) {
         return false;
     }
-    char path[textLimit + 1];
-    std::memcpy(path, name.chars, name.length);
-    path[name.length] = '\0';
-    const dos::Result opened = dos::open_read(path);
+    const Text path(name);  // its characters, then a zero byte
+    const dos::Result opened = dos::open_read(path.data());
     if (opened.failed) {
         return false;
     }

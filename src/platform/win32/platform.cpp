@@ -70,11 +70,9 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (name.length == 0) {
         return false;
     }
-    char path[textLimit + 1];
-    std::memcpy(path, name.chars, name.length);
-    path[name.length] = '\0';
-    const HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    const Text path(name);  // its characters, then a zero byte
+    const HANDLE file = CreateFileA(path.data(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
