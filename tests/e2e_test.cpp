@@ -22,6 +22,8 @@
 #include <thread>
 #include <vector>
 
+#include "sample_list.hpp"
+
 #ifdef _WIN32
 #define LINUX_ONLY(what) GTEST_SKIP() << "Linux only: " << (what)
 #else
@@ -257,13 +259,6 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
 }
 
 #endif
-
-const std::string sampleList =
-    "COMMAND.COM Command interpreter\r\n"
-    "README Read this first\r\n"
-    "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total\r\n"
-    "\r\n"
-    "last.txt without a line end";
 
 TEST(EndToEnd, WritesTheRecordsOfAList) {
     Folder folder;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../sample_list.hpp"
 #include "dos_session.hpp"
 
 namespace {
@@ -34,13 +35,6 @@ const std::string usageText =
     "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
 
 // ---- Inputs -----------------------------------------------------------------
-
-const std::string sampleList =
-    "COMMAND.COM Command interpreter\r\n"
-    "README Read this first\r\n"
-    "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total\r\n"
-    "\r\n"
-    "last.txt without a line end";
 
 template <std::size_t N>
 std::string bytes(const char (&literal)[N]) {
