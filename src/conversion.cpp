@@ -44,13 +44,15 @@ void split_command_tail(TextRef commandTail) {
     inputName = text_trim(lineText);
 }
 
-// C1 to C7: the separators, the description field, name and extension,
-// each filled with blanks to its width, and the record joined from them.
+// The separators; the description field; name and extension, each lowered
+// and filled with blanks to its width; and the record joined from them.
 void convert_line() {
+    using R = ListingRecord;
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
-    descField = text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), 50))),
-                            text_spaces(50));
+    descField =
+        text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), R::descWidth))),
+                    text_spaces(R::descWidth));
     if (dotPos > 0) {
         nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
@@ -59,8 +61,8 @@ void convert_line() {
         nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
         extField = "";
     }
-    nameField = text_concat(text_lower(nameField), text_spaces(8));
-    extField = text_concat(text_lower(extField), text_spaces(3));
+    nameField = text_concat(text_lower(nameField), text_spaces(R::nameWidth));
+    extField = text_concat(text_lower(extField), text_spaces(R::extWidth));
     recordText = text_concat(
         text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
                     text_char(13)),
