@@ -324,6 +324,19 @@ TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
     EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, record("b       .    upper"));
 }
 
+TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName) {
+    LINUX_ONLY("names that differ only in case");
+    Folder folder;
+    fs::create_directory(folder.path() / "DIRNAME");
+    folder.write("dirname", "FILE.TXT the file\r\n");
+    for (const char* typed : {"DIRNAME", "Dirname", "dirname"}) {
+        const Outcome outcome = run(folder.path(), {typed});
+        EXPECT_EQ(outcome.status, 0) << typed;
+        EXPECT_EQ(outcome.out, record("file    .txt the file")) << typed;
+        EXPECT_EQ(outcome.err, "") << typed;
+    }
+}
+
 // Only the first 66 characters of a name are kept, and a name that was cut
 // is never opened: its first 66 characters may name another file, and so
 // may the whole of it.
