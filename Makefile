@@ -140,23 +140,26 @@ fuzz:
 	done
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
-# checked-in checks, on the sources in a compile-commands build.
+# checked-in checks, on the sources in a compile-commands build. Quiet when
+# it passes: each clang-tidy's output is kept back and shown only when it
+# finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/% tests/dos/% tests/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY,-DFOLIAN_$(n)='""')
+TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
-	git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
-	cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
-	echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 clang-tidy -p build-lint --quiet
-	clang-tidy --quiet fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
-	clang-tidy --quiet $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
+	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
+	@cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
+	@echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 $(TIDY) -p build-lint
+	@$(TIDY) fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
+	@$(TIDY) $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
 	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
-	clang-tidy --quiet tests/dos/dos_test.cpp tests/dos/dos_session.cpp -- -std=c++20 $(DOS_TEST_DEFINES)
+	@$(TIDY) tests/dos/dos_test.cpp tests/dos/dos_session.cpp -- -std=c++20 $(DOS_TEST_DEFINES)
 	@if command -v $(MINGW_CXX) >/dev/null; then \
-	  echo "clang-tidy src/platform/win32/platform.cpp (for x86_64-w64-mingw32, with its C++ library)"; \
-	  clang-tidy --quiet src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
+	  $(TIDY) src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
 	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
+	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:
 	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint

@@ -20,7 +20,8 @@ bool holds_lower_case(TextRef text) {
 }
 
 void check_split(TextRef tail) {
-    split_command_tail(tail);
+    const bool wholeName = split_command_tail(tail);
+    FUZZ_CHECK(wholeName || inputName.length() == 66);
     FUZZ_CHECK(optionTag.empty() || optionTag[static_cast<std::uint8_t>(optionTag.length() - 1)] == ' ');
     FUZZ_CHECK(inputName.length() <= 66);
     FUZZ_CHECK(!holds_lower_case(optionTag) && !holds_lower_case(inputName));

@@ -7,9 +7,9 @@
 constinit BoundedText<255> lineText;
 constinit BoundedText<4> optionTag;
 constinit BoundedText<66> inputName;
-constinit BoundedText<8> nameField;
-constinit BoundedText<3> extField;
-constinit BoundedText<50> descField;
+constinit BoundedText<ListingRecord::nameWidth> nameField;
+constinit BoundedText<ListingRecord::extWidth> extField;
+constinit BoundedText<ListingRecord::descWidth> descField;
 constinit BoundedText<255> recordText;
 constinit Pos dotPos = 0;
 constinit Pos spacePos = 0;
@@ -31,7 +31,7 @@ void show_usage() noexcept {
 
 }  // namespace
 
-void split_command_tail(TextRef commandTail) {
+bool split_command_tail(TextRef commandTail) {
     lineText = commandTail;
     lineText = text_upper(lineText);
     workNum = text_find("/", lineText);
@@ -41,7 +41,9 @@ void split_command_tail(TextRef commandTail) {
     } else {
         optionTag = "";
     }
-    inputName = text_trim(lineText);
+    const TextRef name = text_trim(lineText);
+    inputName = name;
+    return inputName.length() == name.length;
 }
 
 // The separators; the description field; name and extension, each lowered
@@ -70,8 +72,10 @@ void convert_line() {
 }
 
 ExitStatus run_conversion(TextRef commandTail) {
-    split_command_tail(commandTail);
-    if (!open_input(inputFile, inputName)) {
+    // A name cut to 66 characters is not the name typed, and may be that
+    // of another file: it is not opened, as a name that can't be.
+    const bool wholeName = split_command_tail(commandTail);
+    if (!wholeName || !open_input(inputFile, inputName)) {
         show_usage();
         return ExitStatus::usage;
     }

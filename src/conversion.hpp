@@ -16,22 +16,26 @@ struct ListingRecord {
     static constexpr std::uint8_t descAt = extAt + extWidth + 1;
     static constexpr std::uint8_t size = descAt + descWidth + 2;
 };
+static_assert(ListingRecord::size == 65, "a listing record is 65 bytes: 8, \".\", 3, blank, 50, CR LF");
 
 // The program-wide state of the run. Texts start empty, numbers at 0.
-extern BoundedText<255> lineText;    // the command tail, then the current line
-extern BoundedText<4> optionTag;     // empty, or 1-3 characters and a blank
-extern BoundedText<66> inputName;    // the name of the description list
-extern BoundedText<8> nameField;     // the line's base name, blank-filled
-extern BoundedText<3> extField;      // the line's extension, blank-filled
-extern BoundedText<50> descField;    // tag and description, blank-filled
-extern BoundedText<255> recordText;  // the assembled record
-extern Pos dotPos;                   // first "." in lineText; 0 when none
-extern Pos spacePos;                 // first blank in lineText; 0 when none
-extern Pos workNum;                  // scratch: slash position, extension count
+// The three fields take their capacities (8, 3 and 50) from the record's
+// layout, so that the two can't disagree.
+extern BoundedText<255> lineText;                        // the command tail, then the current line
+extern BoundedText<4> optionTag;                         // empty, or 1-3 characters and a blank
+extern BoundedText<66> inputName;                        // the name of the description list
+extern BoundedText<ListingRecord::nameWidth> nameField;  // the line's base name, blank-filled
+extern BoundedText<ListingRecord::extWidth> extField;    // the line's extension, blank-filled
+extern BoundedText<ListingRecord::descWidth> descField;  // tag and description, blank-filled
+extern BoundedText<255> recordText;                      // the assembled record
+extern Pos dotPos;                                       // first "." in lineText; 0 when none
+extern Pos spacePos;                                     // first blank in lineText; 0 when none
+extern Pos workNum;                                      // scratch: slash position, extension count
 extern InputFile inputFile;
 
-// Sets optionTag and inputName from the command tail.
-void split_command_tail(TextRef commandTail);
+// Sets optionTag and inputName from the command tail. False when the name
+// was longer than inputName holds, and so was cut.
+bool split_command_tail(TextRef commandTail);
 // Turns lineText into the 65-character recordText.
 void convert_line();
 // The whole run; gives the status the process ends with.

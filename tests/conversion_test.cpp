@@ -42,11 +42,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SplitTail, CutsTheNameToSixtySixCharacters) {
     std::string tail(71, 'n');
     tail[0] = ' ';
-    split_command_tail(as_text(tail));
+    EXPECT_FALSE(split_command_tail(as_text(tail)));
     EXPECT_EQ(as_string(inputName), std::string(66, 'N'));
-    split_command_tail(as_text(std::string(300, 'a') + "/xy"));  // the tail itself is cut to 255 first
+    EXPECT_FALSE(split_command_tail(as_text(std::string(300, 'a') + "/xy")));  // the tail itself is cut to 255 first
     EXPECT_EQ(as_string(optionTag), "");
     EXPECT_EQ(as_string(inputName), std::string(66, 'A'));
+    // 66 characters are whole; blanks trimmed off don't count.
+    EXPECT_TRUE(split_command_tail(as_text("  " + std::string(66, 'a') + "  /x")));
+    EXPECT_EQ(as_string(inputName), std::string(66, 'A'));
+    EXPECT_TRUE(split_command_tail(as_text("")));
 }
 
 struct RecordCase {
@@ -139,6 +143,23 @@ TEST(Run, InputThatCantBeOpenedShowsTheUsageMessage) {
         EXPECT_EQ(fake::run_program(tail), 1) << tail;
         EXPECT_EQ(fake::world.console, usage) << tail;
         EXPECT_EQ(fake::world.out, "") << tail;
+    }
+}
+
+TEST(Run, NameCutTo66CharactersIsNotOpenedEvenWhereTheCutNameIsAFile) {
+    struct Tried {
+        std::size_t length;
+        std::uint8_t status;
+        int opens;
+    };
+    for (const Tried t : {Tried{66, 0, 1}, Tried{67, 1, 0}, Tried{70, 1, 0}}) {
+        fake::reset("abc\r\n");
+        fake::world.fileName = std::string(66, 'A');
+        std::string tail(t.length + 1, 'a');
+        tail[0] = ' ';
+        EXPECT_EQ(fake::run_program(tail), t.status) << t.length;
+        EXPECT_EQ(fake::world.opens, t.opens) << t.length;
+        EXPECT_EQ(fake::world.out.size(), t.status == 0 ? 65U : 0U) << t.length;
     }
 }
 

@@ -324,6 +324,42 @@ TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
     EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, record("b       .    upper"));
 }
 
+TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName) {
+    LINUX_ONLY("names that differ only in case");
+    Folder folder;
+    fs::create_directory(folder.path() / "DIRNAME");
+    folder.write("dirname", "FILE.TXT the file\r\n");
+    for (const char* typed : {"DIRNAME", "Dirname", "dirname"}) {
+        const Outcome outcome = run(folder.path(), {typed});
+        EXPECT_EQ(outcome.status, 0) << typed;
+        EXPECT_EQ(outcome.out, record("file    .txt the file")) << typed;
+        EXPECT_EQ(outcome.err, "") << typed;
+    }
+}
+
+// Only the first 66 characters of a name are kept, and a name that was cut
+// is never opened: its first 66 characters may name another file, and so
+// may the whole of it.
+TEST(EndToEnd, NameOver66CharactersGivesTheUsageMessage) {
+    Folder files;
+    files.write(std::string(66, 'A'), "SIXTY.SIX characters\r\n");
+    files.write(std::string(70, 'A'), "SEVENTY.TXT characters\r\n");
+    Folder none;
+    struct Case {
+        std::size_t typed;  // letters in the name
+        bool cutNameIsAFile;
+        int status;
+    };
+    for (const Case c : {Case{66, true, 0}, Case{66, false, 1}, Case{67, true, 1}, Case{67, false, 1},
+                         Case{70, true, 1}, Case{70, false, 1}}) {
+        const Outcome outcome = run((c.cutNameIsAFile ? files : none).path(), {std::string(c.typed, 'a')});
+        const std::string shown = std::to_string(c.typed) + (c.cutNameIsAFile ? " letters, files there" : " letters");
+        EXPECT_EQ(outcome.status, c.status) << shown;
+        EXPECT_EQ(outcome.out, c.status == 0 ? record("sixty   .six characters") : "") << shown;
+        EXPECT_EQ(outcome.err, c.status == 0 ? "" : usage) << shown;
+    }
+}
+
 TEST(EndToEnd, BlanksInsideANameStay) {
     Folder folder;
     folder.write("my list.txt", "X.Y z\r\n");

@@ -31,6 +31,7 @@ using fake::world;
 void start(TextRef /*commandTail*/) noexcept {}
 
 bool file_open(TextRef name, FileHandle& handle) noexcept {
+    ++world.opens;
     if (std::string(name.chars, name.length) != world.fileName) {
         return false;
     }

@@ -33,6 +33,7 @@ struct World {
     std::size_t lastReadAt = 0;  // the offset the last read began at
     bool open = false;
     bool metEnd = false;  // a read gave 0 bytes
+    int opens = 0;        // names asked to open, whether they opened or not
     int reads = 0;
     int readsAfterEnd = 0;
     int closes = 0;

@@ -79,6 +79,27 @@ struct InputFile {
     std::string content;
 };
 
+const std::string areaList = "AREA.ZIP Reached by a long path\r\n";
+
+// A name is cut to its first 66 characters, and a cut name is never opened.
+// DOS paths made long with ".\": the first 66 characters of the 81 are the
+// 66, which name AREA\LIST.BBS; those of the 76 name no file.
+std::string dots(int count) {
+    std::string run;
+    for (int i = 0; i < count; ++i) {
+        run += ".\\";
+    }
+    return run;
+}
+const std::string areaPath66 = "C:\\" + dots(25) + "AREA\\LIST.BBS";
+const std::string areaPath81 = areaPath66 + "X\\NOPE\\GONE.BBS";
+const std::string areaPath76 = "C:\\" + dots(30) + "AREA\\LIST.BBS";
+// The same for the Linux build, in AREA: a file of 66 letters, named in
+// full and with 15 more; and a file of 76 letters.
+const std::string hostName66(66, 'A');
+const std::string hostName81(81, 'A');
+const std::string hostName76(76, 'L');
+
 const std::vector<InputFile>& input_files() {
     static const std::vector<InputFile> files = {
         {"LIST.TXT", sampleList},
@@ -98,17 +119,22 @@ const std::vector<InputFile>& input_files() {
          "TOOLONGNAME.LONGEXT cut both\r\nA.B.C two dots\r\n"},
         {"TAG.TXT", "COMMAND.COM Command interpreter\r\nREADME Read this first\r\n"},
         {"SUB/LIST.BBS", "FILE_ID.DIZ In a folder\r\nGAME.ZIP A game for VGA\r\n"},
+        {"AREA/LIST.BBS", areaList},
     };
     return files;
 }
 
-// The inputs in drive C:'s folder, and the folder SUBDIR, which is not a
-// file.
+// The inputs in drive C:'s folder and its folders SUB and AREA, and the
+// folder SUBDIR, which is not a file.
 void write_inputs(const path& driveC) {
     dostest::fs::create_directories(driveC / "SUB");
     dostest::fs::create_directories(driveC / "SUBDIR");
+    dostest::fs::create_directories(driveC / "AREA");
     for (const InputFile& file : input_files()) {
         dostest::write_file(driveC / file.name, file.content);
+    }
+    for (const std::string& name : {hostName66, hostName76}) {
+        dostest::write_file(driveC / "AREA" / name, areaList);  // for the Linux build only
     }
 }
 
@@ -214,6 +240,12 @@ const std::vector<Case> listingCases = {
      .hostFolder = "SUB",
      .hostTail = "list.bbs",
      .records = 2},
+    {.what = "a path of 66 characters",
+     .tail = areaPath66,
+     .start = {2, 2},
+     .hostFolder = "AREA",
+     .hostTail = hostName66.c_str(),
+     .records = 1},
     {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}, .records = 2},
     {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}, .records = 2},
     {.what = "a tab after the slash, one of the three characters",
@@ -243,6 +275,16 @@ const std::vector<Case> usageCases = {
     {.what = "a missing name with a tag", .tail = "missing.txt /new", .start = {24, 0}},
     {.what = "a directory with drive and path", .tail = "C:\\SUB", .start = {22, 40}, .hostTail = "sub"},
     {.what = "a missing folder", .tail = "C:\\NOSUCH\\LIST.TXT", .start = {1, 1}, .hostTail = "nosuch.txt"},
+    {.what = "a path of 81 characters whose first 66 name a file",
+     .tail = areaPath81,
+     .start = {6, 6},
+     .hostFolder = "AREA",
+     .hostTail = hostName81.c_str()},
+    {.what = "a path of 76 characters to a file, whose first 66 name none",
+     .tail = areaPath76,
+     .start = {7, 7},
+     .hostFolder = "AREA",
+     .hostTail = hostName76.c_str()},
 };
 
 std::vector<std::string> words(const std::string& text) {

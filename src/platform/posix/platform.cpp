@@ -3,7 +3,8 @@
 // Names: the name handed to file_open is upper-cased, but POSIX names are
 // case-sensitive. A name opens the file whatever the case it is stored in:
 // the spelling the user typed wins, else the first of the names that differ
-// from it only in case, in byte order.
+// from it only in case, in byte order. A folder is not a file, so where the
+// typed spelling is a folder, the others are tried, and folders skipped.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -68,8 +69,14 @@ void typed_spelling(TextRef name, char* path) noexcept {
     }
 }
 
+bool is_folder(const char* path) noexcept {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 // Replaces path by the first entry of the current directory, in byte
-// order, whose name differs from it only in case. False when none does.
+// order, whose name differs from it only in case and that is not a
+// folder. False when none is.
 bool case_variant(char* path) noexcept {
     DIR* dir = opendir(".");
     if (dir == nullptr) {
@@ -80,7 +87,7 @@ bool case_variant(char* path) noexcept {
     bool found = false;
     while (const dirent* entry = readdir(dir)) {
         if (std::strlen(entry->d_name) == length && equal_ignoring_case(entry->d_name, path, length) &&
-            (!found || std::strcmp(entry->d_name, best) < 0)) {
+            (!found || std::strcmp(entry->d_name, best) < 0) && !is_folder(entry->d_name)) {
             std::memcpy(best, entry->d_name, length + 1);
             found = true;
         }
@@ -162,7 +169,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     char path[textLimit + 1];
     typed_spelling(name, path);
     int fd = open_readable(path);
-    if (fd < 0 && errno == ENOENT && case_variant(path)) {
+    if (fd < 0 && (errno == ENOENT || errno == EISDIR) && case_variant(path)) {
         fd = open_readable(path);
     }
     if (fd < 0) {
