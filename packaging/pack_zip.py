@@ -20,15 +20,26 @@ import zipfile
 EARLIEST = 315532800  # 1980-01-01 00:00:00 UTC
 
 
-def pack(out, members, seconds):
-    stamp = time.gmtime(max(seconds, EARLIEST))[:6]
+def zip_time(seconds):
+    """The zip time stamp of seconds since 1970, UTC."""
+    return time.gmtime(max(seconds, EARLIEST))[:6]
+
+
+def pack_data(out, members, seconds):
+    """Packs (name, bytes) members, in their order."""
+    stamp = zip_time(seconds)
     with zipfile.ZipFile(out, "w") as archive:
-        for path, name in members:
+        for name, data in members:
             info = zipfile.ZipInfo(name, stamp)
             info.create_system = 0  # MS-DOS: the external attributes are DOS attributes,
             info.external_attr = 0x20  # here "archive" only (0 would make writestr store Unix modes)
             info.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(info, pathlib.Path(path).read_bytes(), compresslevel=9)
+            archive.writestr(info, data, compresslevel=9)
+
+
+def pack(out, members, seconds):
+    """Packs (path, name) members, in their order."""
+    pack_data(out, [(name, pathlib.Path(path).read_bytes()) for path, name in members], seconds)
 
 
 def main():
