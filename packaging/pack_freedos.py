@@ -71,7 +71,7 @@ def tarball_files(path):
     files = []
     with tarfile.open(path) as archive:
         for member in archive:
-            if member.isdir() or member.type == tarfile.XGLTYPE:
+            if member.isdir():
                 continue
             if not member.isfile():
                 raise Refused(f"{path}: {member.name} is not a plain file")
