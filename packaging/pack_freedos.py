@@ -38,7 +38,7 @@ import time
 import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from pack_zip import pack_data, zip_time  # noqa: E402
+from pack_zip import pack_data, write_whole, zip_time  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 AUTHORS = "the folian developers"
@@ -151,15 +151,8 @@ def main():
     parser.add_argument("manual", type=pathlib.Path, help="FOLIAN.TXT, the DOS manual")
     parser.add_argument("license", type=pathlib.Path, help="LICENSE")
     args = parser.parse_args()
-    out = args.out.with_name(args.out.name + ".part")
-    try:
-        pack_data(out, members(args), args.time)
-    except (OSError, Refused, tarfile.TarError, subprocess.CalledProcessError, UnicodeError) as error:
-        print(f"pack_freedos.py: {error}", file=sys.stderr)
-        out.unlink(missing_ok=True)
-        return 1
-    out.replace(args.out)
-    return 0
+    failures = (OSError, Refused, tarfile.TarError, subprocess.CalledProcessError, UnicodeError)
+    return write_whole(args.out, lambda part: pack_data(part, members(args), args.time), failures, "pack_freedos.py")
 
 
 if __name__ == "__main__":

@@ -42,6 +42,21 @@ def pack(out, members, seconds):
     pack_data(out, [(name, pathlib.Path(path).read_bytes()) for path, name in members], seconds)
 
 
+def write_whole(out, write, failures, tool):
+    """write(part) makes out's .part file, which becomes out only when it
+    is whole: a failure of the kinds failures is reported, as tool's, and
+    the part removed. The exit status, 0 or 1."""
+    part = out.with_name(out.name + ".part")
+    try:
+        write(part)
+    except failures as error:
+        print(f"{tool}: {error}", file=sys.stderr)
+        part.unlink(missing_ok=True)
+        return 1
+    part.replace(out)
+    return 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--time", type=int, required=True, help="the entries' time stamp, seconds since 1970 UTC")
@@ -52,15 +67,7 @@ def main():
     for given in args.files:
         path, _, name = given.partition("=")
         members.append((path, name or pathlib.Path(path).name))
-    out = args.out.with_name(args.out.name + ".part")
-    try:
-        pack(out, members, args.time)
-    except OSError as error:
-        print(f"pack_zip.py: {error}", file=sys.stderr)
-        out.unlink(missing_ok=True)
-        return 1
-    out.replace(args.out)
-    return 0
+    return write_whole(args.out, lambda part: pack(part, members, args.time), (OSError,), "pack_zip.py")
 
 
 if __name__ == "__main__":

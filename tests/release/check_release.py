@@ -233,8 +233,9 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
         if archive.read(check_freedos.MANUAL) != bbs.get("FOLIAN.TXT"):
             fault(f"{where}: {check_freedos.MANUAL} is not FOLIAN.ZIP's FOLIAN.TXT")
         sources.write_bytes(archive.read(check_freedos.SOURCES))
-    for text in zip_time_faults(sources, epoch):
-        fault(f"{where}: SOURCES.ZIP: {text}")
+    late = zip_time_faults(sources, epoch)
+    if late:
+        fault(f"{where}: SOURCES.ZIP: {len(late)} entries not at the commit's time, such as {late[0]}")
     with tarfile.open(tarball) as archive:
         tree = [(member.name, archive.extractfile(member).read()) for member in archive if member.isfile()]
     with zipfile.ZipFile(sources) as archive:
