@@ -121,10 +121,11 @@ dos-dist: dos
 # manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
 # maintainer is MAINTAINER when given, else the folian developers; its
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
-# Then the checker's own tests, and the check of the package.
+# Made after FOLIAN.ZIP, whose program it holds (one DOS build at a time);
+# then the checker's own tests, and the check of the package.
 .PHONY: freedos
 FREEDOS_SOURCE ?=
-freedos: dos
+freedos: dos-dist
 	cmake -S . -B $(DOS_BUILD) -DFOLIAN_MAINTAINER="$$MAINTAINER" \
 	  -DFOLIAN_SOURCE="$(if $(FREEDOS_SOURCE),$(abspath $(FREEDOS_SOURCE)))" $(CMAKE_ARGS) > /dev/null
 	cmake --build $(DOS_BUILD) --target freedos_dist
