@@ -116,6 +116,23 @@ dos-dist: dos
 	python3 tests/dist/check_dist_test.py
 	python3 tests/dist/check_dist.py $(DOS_BUILD)/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
 
+# $(DOS_BUILD)/freedos/FOLIAN.ZIP, the FreeDOS package (FDINST INSTALL
+# FOLIAN.ZIP): APPINFO\FOLIAN.LSM, BIN\FOLIAN.COM, DOC\FOLIAN\ with the
+# manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
+# maintainer is MAINTAINER when given, else the folian developers; its
+# source the tarball FREEDOS_SOURCE when given, else this tree's files.
+# Made after FOLIAN.ZIP, whose program it holds (one DOS build at a time);
+# then the checker's own tests, and the check of the package.
+.PHONY: freedos
+FREEDOS_SOURCE ?=
+freedos: dos-dist
+	cmake -S . -B $(DOS_BUILD) -DFOLIAN_MAINTAINER="$$MAINTAINER" \
+	  -DFOLIAN_SOURCE="$(if $(FREEDOS_SOURCE),$(abspath $(FREEDOS_SOURCE)))" $(CMAKE_ARGS) > /dev/null
+	cmake --build $(DOS_BUILD) --target freedos_dist
+	python3 tests/dist/check_freedos_test.py
+	python3 tests/dist/check_freedos.py $(DOS_BUILD)/freedos/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
+test-dos: freedos
+
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
 sanitize:

@@ -20,15 +20,41 @@ import zipfile
 EARLIEST = 315532800  # 1980-01-01 00:00:00 UTC
 
 
-def pack(out, members, seconds):
-    stamp = time.gmtime(max(seconds, EARLIEST))[:6]
+def zip_time(seconds):
+    """The zip time stamp of seconds since 1970, UTC."""
+    return time.gmtime(max(seconds, EARLIEST))[:6]
+
+
+def pack_data(out, members, seconds):
+    """Packs (name, bytes) members, in their order."""
+    stamp = zip_time(seconds)
     with zipfile.ZipFile(out, "w") as archive:
-        for path, name in members:
+        for name, data in members:
             info = zipfile.ZipInfo(name, stamp)
             info.create_system = 0  # MS-DOS: the external attributes are DOS attributes,
             info.external_attr = 0x20  # here "archive" only (0 would make writestr store Unix modes)
             info.compress_type = zipfile.ZIP_DEFLATED
-            archive.writestr(info, pathlib.Path(path).read_bytes(), compresslevel=9)
+            archive.writestr(info, data, compresslevel=9)
+
+
+def pack(out, members, seconds):
+    """Packs (path, name) members, in their order."""
+    pack_data(out, [(name, pathlib.Path(path).read_bytes()) for path, name in members], seconds)
+
+
+def write_whole(out, write, failures, tool):
+    """write(part) makes out's .part file, which becomes out only when it
+    is whole: a failure of the kinds failures is reported, as tool's, and
+    the part removed. The exit status, 0 or 1."""
+    part = out.with_name(out.name + ".part")
+    try:
+        write(part)
+    except failures as error:
+        print(f"{tool}: {error}", file=sys.stderr)
+        part.unlink(missing_ok=True)
+        return 1
+    part.replace(out)
+    return 0
 
 
 def main():
@@ -41,15 +67,7 @@ def main():
     for given in args.files:
         path, _, name = given.partition("=")
         members.append((path, name or pathlib.Path(path).name))
-    out = args.out.with_name(args.out.name + ".part")
-    try:
-        pack(out, members, args.time)
-    except OSError as error:
-        print(f"pack_zip.py: {error}", file=sys.stderr)
-        out.unlink(missing_ok=True)
-        return 1
-    out.replace(args.out)
-    return 0
+    return write_whole(args.out, lambda part: pack(part, members, args.time), (OSError,), "pack_zip.py")
 
 
 if __name__ == "__main__":

@@ -6,7 +6,10 @@
 #   folian_<version>_<arch>.deb   the Debian package (make package)
 #   folian-<version>-win64.zip    folian.exe, README.txt, LICENSE.txt
 #   FOLIAN.ZIP                    the DOS archive (make dos-dist)
-#   SHA256SUMS                    the sums of the four
+#   freedos/FOLIAN.ZIP            the FreeDOS package (make freedos), in a
+#                                 folder of its own: FreeDOS takes the
+#                                 package's name from the file's
+#   SHA256SUMS                    the sums of the five
 #
 # Everything is built from the source tarball, unpacked into a folder of
 # its own, so that the programs are the commit's, whatever the checkout
@@ -14,7 +17,7 @@
 # every archive has a fixed order and fixed owners and modes, and nothing
 # of the caller's build settings is used: two runs from the same commit
 # give the same bytes. MAINTAINER ("Name <address>")
-# is the Debian package's maintainer.
+# is the Debian package's maintainer, and the FreeDOS package's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,13 +70,17 @@ step() {
 step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER"
 step "the Windows zip" make -C "$src" windows-dist
 step "FOLIAN.ZIP" make -C "$src" dos-dist
+step "the FreeDOS package" make -C "$src" freedos MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz"
 
 # The files of an earlier release go only once the new ones are all made.
 rm -f "$out/SHA256SUMS" "$out/FOLIAN.ZIP" "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
+rm -f "$out/freedos/FOLIAN.ZIP"
+mkdir -p "$out/freedos"
+cp "$src/build-dos/freedos/FOLIAN.ZIP" "$out/freedos/"
 cp "$work/$name.tar.gz" "$src/build-package/folian_${version}_$arch.deb" "$src/build-windows/$name-win64.zip" \
     "$src/build-dos/FOLIAN.ZIP" "$out/"
-files=("FOLIAN.ZIP" "$name-win64.zip" "$name.tar.gz" "folian_${version}_$arch.deb")
-touch -d "@$SOURCE_DATE_EPOCH" "${files[@]/#/$out/}"
+files=("FOLIAN.ZIP" "freedos/FOLIAN.ZIP" "$name-win64.zip" "$name.tar.gz" "folian_${version}_$arch.deb")
+touch -d "@$SOURCE_DATE_EPOCH" "${files[@]/#/$out/}" "$out/freedos"
 (cd "$out" && sha256sum -- "${files[@]}" > SHA256SUMS && touch -d "@$SOURCE_DATE_EPOCH" SHA256SUMS)
 echo "make release: in $out:"
 (cd "$out" && ls -l --time-style=+ -- SHA256SUMS "${files[@]}" | awk '{ printf "  %9d  %s\n", $5, $NF }')

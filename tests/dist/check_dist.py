@@ -33,12 +33,17 @@ COM_MOST = 16384
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 
 
-def project_version(cmakelists):
-    text = cmakelists.read_text(encoding="utf-8")
+def cmake_version(text):
+    """The version that a CMakeLists.txt's project(folian ...) sets, or None."""
     found = re.search(r"project\s*\(\s*folian\b[^)]*\bVERSION\s+([0-9][0-9.]*)", text)
-    if not found:
+    return found.group(1) if found else None
+
+
+def project_version(cmakelists):
+    version = cmake_version(cmakelists.read_text(encoding="utf-8"))
+    if not version:
         raise SystemExit(f"{cmakelists}: no project(folian VERSION ...)")
-    return found.group(1)
+    return version
 
 
 def crlf_lines(name, data, faults):
@@ -76,8 +81,9 @@ def check_text(name, lines, most_columns, faults):
 
 
 def read_members(zip_path, expected, faults):
-    """The expected members of the archive, by name, with the faults of the
-    archive itself added to faults; None when it can't be read whole."""
+    """The expected members of the archive, by name (every member when
+    expected is None), with the faults of the archive itself added to
+    faults; None when it can't be read whole."""
     try:
         archive = zipfile.ZipFile(zip_path)
     except (OSError, zipfile.BadZipFile) as error:
@@ -85,7 +91,9 @@ def read_members(zip_path, expected, faults):
         return None
     with archive:
         names = archive.namelist()
-        if sorted(names) != sorted(expected):
+        if expected is None:
+            expected = names
+        elif sorted(names) != sorted(expected):
             faults.append(f"{zip_path}: holds {names}, not exactly {list(expected)}")
         try:
             broken = archive.testzip()

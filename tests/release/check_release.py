@@ -3,8 +3,9 @@
 
     check_release.py [RELEASE_DIR]      (default build-release)
 
-- The folder holds the four release files of this tree's version and
-  SHA256SUMS, and `sha256sum -c SHA256SUMS` passes in it.
+- The folder holds the five release files of this tree's version
+  (freedos/FOLIAN.ZIP in a folder of its own) and SHA256SUMS, and
+  `sha256sum -c SHA256SUMS` passes in it.
 - The source tarball is the commit's tree (the commit is read from the
   tarball), with root as owner, modes 644 and 755 and the commit's time;
   unpacked into an empty folder, `make test` and `make demo` pass there
@@ -16,6 +17,11 @@
   the records and exit statuses of the tarball's own build.
 - The Windows zip passes tests/dist/check_win64.py, FOLIAN.ZIP
   tests/dist/check_dist.py, and their entries carry the commit's time.
+- The FreeDOS package passes tests/dist/check_freedos.py; its entries and
+  those of its SOURCES.ZIP carry the commit's time, its LSM file the
+  commit's date and the Debian package's maintainer; its FOLIAN.COM and
+  FOLIAN.TXT are FOLIAN.ZIP's, and SOURCES.ZIP holds the tarball's files,
+  in its order.
 - A second `make release` from the same commit, into another folder,
   gives the same bytes (skipped with --no-rerun).
 
@@ -37,6 +43,7 @@ import zipfile
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "dist"))
 import check_dist  # noqa: E402
+import check_freedos  # noqa: E402
 import check_win64  # noqa: E402
 
 DEB_FILES = {
@@ -75,8 +82,13 @@ def run(command, **options):
     return subprocess.run(command, capture_output=True, **options)
 
 
+def release_files(folder):
+    """The files in the folder and its folders, by their relative names."""
+    return sorted(path.relative_to(folder).as_posix() for path in folder.rglob("*") if not path.is_dir())
+
+
 def check_sums(folder, names):
-    present = sorted(path.name for path in folder.iterdir())
+    present = release_files(folder)
     if present != sorted(names + ["SHA256SUMS"]):
         fault(f"{folder} holds {present}, not {sorted(names + ['SHA256SUMS'])}")
     listed = sorted(line.split(None, 1)[1].lstrip("*") for line in (folder / "SHA256SUMS").read_text().splitlines())
@@ -198,6 +210,45 @@ def zip_time_faults(path, epoch):
         ]
 
 
+def check_freedos_package(package, dos, tarball, version, license_text, epoch, maintainer, work):
+    """freedos/FOLIAN.ZIP: its own rules, and what it shares with the other files."""
+    since = len(faults)
+    where = "freedos/FOLIAN.ZIP"
+    with zipfile.ZipFile(dos) as archive:
+        bbs = {name: archive.read(name) for name in ("FOLIAN.COM", "FOLIAN.TXT") if name in archive.namelist()}
+    com = work / "freedos-FOLIAN.COM"
+    com.write_bytes(bbs.get("FOLIAN.COM", b""))
+    found, lsm = check_freedos.check(package, com, version, license_text)
+    for text in found + zip_time_faults(package, epoch):
+        fault(f"{where}: {text}")
+    if found:
+        return
+    date = time.strftime("%Y-%m-%d", time.gmtime(epoch))
+    if lsm["Entered-date"] != date:
+        fault(f"{where}: the LSM's Entered-date is {lsm['Entered-date']}, not the commit's {date}")
+    if lsm["Maintained-by"] != maintainer:
+        fault(f"{where}: the LSM's Maintained-by is {lsm['Maintained-by']!r}, not the Debian package's {maintainer!r}")
+    sources = work / "SOURCES.ZIP"
+    with zipfile.ZipFile(package) as archive:
+        if archive.read(check_freedos.MANUAL) != bbs.get("FOLIAN.TXT"):
+            fault(f"{where}: {check_freedos.MANUAL} is not FOLIAN.ZIP's FOLIAN.TXT")
+        sources.write_bytes(archive.read(check_freedos.SOURCES))
+    late = zip_time_faults(sources, epoch)
+    if late:
+        fault(f"{where}: SOURCES.ZIP: {len(late)} entries not at the commit's time, such as {late[0]}")
+    with tarfile.open(tarball) as archive:
+        tree = [(member.name, archive.extractfile(member).read()) for member in archive if member.isfile()]
+    with zipfile.ZipFile(sources) as archive:
+        packed = [(info.filename, archive.read(info)) for info in archive.infolist()]
+    if packed != tree:
+        at = next(i for i in range(max(len(packed), len(tree))) if packed[i : i + 1] != tree[i : i + 1])
+        first = (packed[at : at + 1] or tree[at : at + 1])[0][0]
+        fault(f"{where}: SOURCES.ZIP does not hold the files of {tarball.name}, in its order: from entry {at + 1},"
+              f" {first}, on")
+    passed(f"{where}: its names, LSM and texts, the commit's time and date, FOLIAN.ZIP's program and manual,"
+           f" the {len(tree)} files of {tarball.name}", since)
+
+
 def check_rerun(folder, maintainer, work):
     again = work / "again"
     env = dict(os.environ, MAINTAINER=maintainer, RELEASE_DIR=str(again))
@@ -205,9 +256,9 @@ def check_rerun(folder, maintainer, work):
     if result.returncode != 0:
         fault(f"the second make release failed:\n{(result.stdout + result.stderr)[-4000:]}")
         return
-    names = sorted(p.name for p in folder.iterdir())
-    if sorted(p.name for p in again.iterdir()) != names:
-        fault(f"a second make release gives other files: {sorted(p.name for p in again.iterdir())}, not {names}")
+    names = release_files(folder)
+    if release_files(again) != names:
+        fault(f"a second make release gives other files: {release_files(again)}, not {names}")
         return
     differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
     if differ:
@@ -232,8 +283,8 @@ def main():
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     name = f"folian-{version}"
     tarball, deb = folder / f"{name}.tar.gz", folder / f"folian_{version}_{arch}.deb"
-    win64, dos = folder / f"{name}-win64.zip", folder / "FOLIAN.ZIP"
-    names = [p.name for p in (tarball, deb, win64, dos)]
+    win64, dos, freedos = folder / f"{name}-win64.zip", folder / "FOLIAN.ZIP", folder / "freedos" / "FOLIAN.ZIP"
+    names = [p.relative_to(folder).as_posix() for p in (tarball, deb, win64, dos, freedos)]
     if not all((folder / n).exists() for n in names + ["SHA256SUMS"]):
         print(f"FAIL {folder} lacks some of {names} and SHA256SUMS: run make release first")
         return 1
@@ -269,13 +320,14 @@ def main():
                 fault(f"{path.name}: {text}")
             if not found:
                 passed(f"{path.name}: its names and text rules, the commit's time")
+        maintainer = run(["dpkg-deb", "-f", str(deb), "Maintainer"]).stdout.strip()
+        check_freedos_package(freedos, dos, tarball, version, license_text, epoch, maintainer, work)
 
         if args.no_rerun:
             print("--   a second make release: not run (--no-rerun)")
         elif commit != head:
             fault(f"{folder} was made from {commit[:12]}, the checkout is at {head[:12]}: run make release again")
         else:
-            maintainer = run(["dpkg-deb", "-f", str(deb), "Maintainer"]).stdout.strip()
             check_rerun(folder, maintainer, work)
 
     if faults:
