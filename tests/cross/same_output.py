@@ -99,8 +99,8 @@ def random_list(rng):
 
 
 def cases(args, inputs):
-    """(what, folder, arguments): the inputs written, each untagged and
-    tagged; the generated list first."""
+    """(what, arguments) for each run: the inputs written, each untagged
+    and with a tag; the generated list first."""
     rng = random.Random(args.seed)
     made = subprocess.run([args.gen_list, str(GEN_LINES), str(inputs / "GEN.TXT")], capture_output=True)
     if made.returncode != 0:
@@ -167,7 +167,7 @@ def main():
     parser.add_argument("--work", required=True, type=pathlib.Path, help="a folder for the inputs")
     parser.add_argument("--count", type=int, default=400, help="random inputs of each kind")
     parser.add_argument("--seed", type=int, default=15)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("command", nargs="+", help="starts the build to check")
     args = parser.parse_args()
     # The programs run in the inputs' folder.
