@@ -228,6 +228,7 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
     // Built before fork: the child only makes system calls. A program
     // built for another machine starts behind its emulator's words.
     std::vector<char*> argv;
+    argv.reserve(emulator.size() + 1 + args.size() + 1);
     for (const char* word : emulator) {
         argv.push_back(const_cast<char*>(word));
     }
