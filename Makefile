@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test test-portable bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
+.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -25,6 +25,31 @@ test-portable:
 	cmake -S . -B $(PORTABLE_BUILD) -DFOLIAN_PORTABLE_SCAN=ON $(CMAKE_ARGS)
 	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
 	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j $(JOBS)
+
+# Every test again in a build with clang (CLANG_BUILD).
+CLANG_BUILD ?= build-clang
+test-clang:
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
+
+# Every test, end-to-end included, in builds for 64-bit ARM and for
+# big-endian IBM Z Linux (clang, GNU ld), run under qemu-user; and their
+# output against a host build's, in $(CROSS_BUILD)/host. One target alone:
+# make test-cross-s390x-linux-gnu.
+CROSS_BUILD ?= build-cross
+CROSS_TARGETS := aarch64-linux-gnu s390x-linux-gnu
+test-cross: $(addprefix test-cross-,$(CROSS_TARGETS))
+
+cross-host:
+	cmake -S . -B $(CROSS_BUILD)/host -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(CROSS_BUILD)/host -j $(JOBS) --target folian gen_list
+
+test-cross-%: cross-host
+	cmake -S . -B $(CROSS_BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/$*.cmake \
+	  -DFOLIAN_HOST_DIR=$(abspath $(CROSS_BUILD)/host) $(CMAKE_ARGS)
+	cmake --build $(CROSS_BUILD)/$* -j $(JOBS)
+	ctest --test-dir $(CROSS_BUILD)/$* --output-on-failure -j $(JOBS)
 
 # folian against a baseline that only makes the same system calls, on a
 # large generated list kept in BENCH_DIR.
@@ -179,4 +204,4 @@ lint:
 	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint

@@ -46,7 +46,10 @@ namespace {
 TEST(Memory, TheCounterSeesAllocations) {
     counting = true;
     allocations = 0;
-    delete new int(1);
+    // Held in a volatile pointer: an allocation whose result nothing
+    // looks at may be left out altogether.
+    int* volatile held = new int(1);
+    delete held;
     counting = false;
     EXPECT_EQ(allocations, 1);
 }

@@ -184,6 +184,9 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
 
 #else
 
+// The emulator's command, empty when the program runs on this machine.
+const std::vector<const char*> emulator = {FOLIAN_EMULATOR};
+
 void drain(int outFd, int errFd, Outcome& outcome) {
     pollfd fds[2] = {{outFd, POLLIN, 0}, {errFd, POLLIN, 0}};
     std::string* sinks[2] = {&outcome.out, &outcome.err};
@@ -222,8 +225,14 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
         close(outPipe[0]);
         outPipe[0] = -1;
     }
-    // Built before fork: the child only makes system calls.
-    std::vector<char*> argv{const_cast<char*>(FOLIAN_BINARY)};
+    // Built before fork: the child only makes system calls. A program
+    // built for another machine starts behind its emulator's words.
+    std::vector<char*> argv;
+    argv.reserve(emulator.size() + 1 + args.size() + 1);
+    for (const char* word : emulator) {
+        argv.push_back(const_cast<char*>(word));
+    }
+    argv.push_back(const_cast<char*>(FOLIAN_BINARY));
     for (const std::string& arg : args) {
         argv.push_back(const_cast<char*>(arg.c_str()));
     }
@@ -243,7 +252,7 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
             close(STDOUT_FILENO);
         }
         std::signal(SIGPIPE, SIG_IGN);  // the program must not rely on its parent's setting
-        execv(FOLIAN_BINARY, argv.data());
+        execv(argv[0], argv.data());
         _exit(121);
     }
     close(errPipe[1]);

@@ -228,10 +228,11 @@ TEST(TextConcat, FailsAtTheLimitWhereverTheJoinIs) {
             return exit.status == 2 && fake::world.out == "\r\nRun-time error #000303\r\n\r\n";
         }
     };
-    EXPECT_TRUE(fails([&] { BoundedText<3> three = text_concat(two, fiftyFive); }));
+    EXPECT_TRUE(fails([&] { [[maybe_unused]] BoundedText<3> three = text_concat(two, fiftyFive); }));
     EXPECT_TRUE(fails([&] { static_cast<void>(text_concat(text_lower(two), text_upper(fiftyFive))); }));
-    EXPECT_TRUE(fails([&] { Text joined = text_concat(text_concat(two, fiftyFour), "x"); }));
-    EXPECT_TRUE(fails([&] { Text joined = text_concat(text_spaces(1), text_concat(fiftyFour, two)); }));
+    EXPECT_TRUE(fails([&] { [[maybe_unused]] Text joined = text_concat(text_concat(two, fiftyFour), "x"); }));
+    EXPECT_TRUE(
+        fails([&] { [[maybe_unused]] Text joined = text_concat(text_spaces(1), text_concat(fiftyFour, two)); }));
 }
 
 // A join, or a case mapping, stored in a text that its pieces lie in.
