@@ -74,4 +74,20 @@ TEST(TextStore, ReadsOnlyWrittenBytesOfTextsMadeByValue) {
     }
 }
 
+// A constant character array that is not a literal ends before its first
+// zero byte, in a join as in a TextRef; a literal is taken whole.
+TEST(TextStore, TakesAConstantArrayUpToItsFirstZero) {
+    static const char padded[8] = "ab";
+    static constexpr char inner[6] = {'c', 'd', '\0', 'e', 'f', '\0'};
+    constexpr TextRef innerRef = inner;
+    EXPECT_EQ(as_string(innerRef), "cd");
+    Text joined = text_concat(padded, "x");
+    EXPECT_EQ(as_string(joined), "abx");
+    joined = text_concat(text_upper(padded), inner);
+    EXPECT_EQ(as_string(joined), "ABcd");
+    const BoundedText<4> four = text_concat(inner, padded);
+    EXPECT_EQ(as_string(four), "cdab");
+    EXPECT_EQ(text_find(inner, "abcd"), 3);
+}
+
 }  // namespace

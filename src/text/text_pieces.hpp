@@ -292,7 +292,9 @@ public:
     Unstored& operator=(Unstored&&) = delete;
     ~Unstored() = default;
 
-    operator TextRef() && noexcept { return stored_in(scratch_); }
+    // The TextRef borrows the scratch text, which ends with the expression
+    // (clang warns when a TextRef kept past it was made from it).
+    operator TextRef() && noexcept FOLIAN_BORROWED { return stored_in(scratch_); }
 
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
     // The whole result, stored in scratch, a text of its own.
@@ -318,10 +320,18 @@ template <std::uint8_t M>
 FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
     return {text.data(), text.length()};
 }
+// A constant character array: a literal, or a constant whose bytes are all
+// written (its initialiser fills what it does not give). It ends before
+// its first zero byte; for a literal that is its end, which the compiler
+// sees, so nothing is scanned.
 template <std::size_t K>
 FOLIAN_FOLDED ConstText<K - 1> as_piece(const char (&literal)[K]) noexcept {
     static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
-    return {literal, static_cast<std::uint8_t>(K - 1)};
+    std::uint8_t length = 0;
+    while (length < K - 1 && literal[length] != '\0') {
+        ++length;
+    }
+    return {literal, length};
 }
 template <std::uint8_t M>
 FOLIAN_FOLDED ConstText<M> as_piece(ConstText<M> text) noexcept {
@@ -338,8 +348,17 @@ using PieceOf = decltype(as_piece(std::declval<T>()));
 
 namespace text_detail {
 
-// An unnamed result: one that is made in the expression that uses it.
+// A character array that is not constant: a buffer, whose bytes can change
+// or may never have been written, so no literal. text_bytes takes it.
 template <class T>
-concept Unnamed = !std::is_lvalue_reference_v<T> || !TextExpression<std::remove_cvref_t<T>>;
+concept CharacterBuffer =
+    std::is_array_v<std::remove_reference_t<T>> && !std::is_const_v<std::remove_extent_t<std::remove_reference_t<T>>>;
+
+// A value whose characters a result borrows: a text, a TextRef, a
+// literal, a constant. A result itself is taken by value instead, which
+// only one made in the same expression can be: it can't be copied or
+// moved, so neither a named one nor one cast to an rvalue matches.
+template <class T>
+concept Borrowable = !TextExpression<std::remove_cvref_t<T>> && !CharacterBuffer<T>;
 
 }  // namespace text_detail
