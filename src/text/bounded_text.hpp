@@ -24,11 +24,19 @@ struct TextRef {
 
     constexpr TextRef(const char* bytes, std::uint8_t count) noexcept : chars(bytes), length(count) {}
 
-    // A string literal; a literal longer than a text can hold does not compile.
+    // A string literal, or a constant character array, which ends before
+    // its first zero byte; a literal longer than a text can hold does not
+    // compile. A character array that is not constant is no literal:
+    // text_bytes takes it.
     template <std::size_t K>
-    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(K - 1) {
+    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(0) {
         static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
+        while (length < K - 1 && literal[length] != '\0') {
+            ++length;
+        }
     }
+    template <std::size_t K>
+    TextRef(char (&buffer)[K]) = delete;
 };
 
 // Takes a run of bytes as a text: it ends just before the first zero byte
@@ -108,12 +116,26 @@ class BoundedText {
     static_assert(N >= 1, "a text has a capacity of 1 to 255");
 
 public:
+    // How many bytes of the storage, from the first on, hold a written value
+    // whatever the length: all N + 1 of a text of up to 64 characters, whose
+    // constructors fill them, so that a piece of it can be moved in
+    // fixed-size words that read past its zero byte (text_pieces.hpp); of
+    // a larger text only its characters and the zero byte.
+    static constexpr std::size_t written = N <= 64 ? N + 1 : 0;
+
     // Constant-initialised, so program-wide texts need no code at start-up.
     constexpr BoundedText() noexcept : chars_{} {}
-    BoundedText(TextRef value) noexcept { assign(value); }
-    BoundedText(const BoundedText& other) noexcept { assign<N>(other); }
+    BoundedText(TextRef value) noexcept {
+        fill();
+        assign(value);
+    }
+    BoundedText(const BoundedText& other) noexcept {
+        fill();
+        assign<N>(other);
+    }
     template <std::uint8_t M>
     BoundedText(const BoundedText<M>& other) noexcept {
+        fill();
         assign<(M < N ? M : N)>(other);
     }
 
@@ -132,20 +154,30 @@ public:
         assign(value);
         return *this;
     }
-    // Only an unnamed result can be stored: a named one (an lvalue) does
-    // not match.
+    // Only a result made in this very expression can be stored: it is
+    // taken by value, and a result can't be copied or moved, so a named
+    // one, or one cast to an rvalue (std::move), does not compile.
     template <TextExpression E>
-    [[gnu::always_inline]] BoundedText(E&& result) noexcept {  // NOLINT(bugprone-forwarding-reference-overload)
+    [[gnu::always_inline]] BoundedText(E result) noexcept {
+        fill();
         store(result);
     }
     template <TextExpression E>
-    [[gnu::always_inline]] BoundedText& operator=(E&& result) noexcept {
+    [[gnu::always_inline]] BoundedText& operator=(E result) noexcept {
         store(result);
         return *this;
     }
     ~BoundedText() = default;
 
-    operator TextRef() const noexcept { return {chars_, length_}; }
+    // The length is never above N. Said to the compiler, it leaves out the
+    // code that only a longer piece of the text would run (and its warnings
+    // about it).
+    operator TextRef() const noexcept {
+        if (length_ > N) {
+            __builtin_unreachable();
+        }
+        return {chars_, length_};
+    }
 
     [[nodiscard]] std::uint8_t length() const noexcept { return length_; }
     [[nodiscard]] bool empty() const noexcept { return length_ == 0; }
@@ -177,6 +209,14 @@ public:
     }
 
 private:
+    // Writes the bytes that the default constructor zeroes and that a
+    // piece of this text may read (see written).
+    [[gnu::always_inline]] void fill() noexcept {
+        if constexpr (written != 0) {
+            std::memset(chars_, 0, written);
+        }
+    }
+
     template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
