@@ -108,12 +108,26 @@ class BoundedText {
     static_assert(N >= 1, "a text has a capacity of 1 to 255");
 
 public:
+    // How many bytes of the storage, from the first on, hold a written value
+    // whatever the length: all N + 1 of a text of up to 64 characters, whose
+    // constructors fill them, so that a piece of it can be moved in
+    // fixed-size words that read past its zero byte (text_pieces.hpp); of
+    // a larger text only its characters and the zero byte.
+    static constexpr std::size_t written = N <= 64 ? N + 1 : 0;
+
     // Constant-initialised, so program-wide texts need no code at start-up.
     constexpr BoundedText() noexcept : chars_{} {}
-    BoundedText(TextRef value) noexcept { assign(value); }
-    BoundedText(const BoundedText& other) noexcept { assign<N>(other); }
+    BoundedText(TextRef value) noexcept {
+        fill();
+        assign(value);
+    }
+    BoundedText(const BoundedText& other) noexcept {
+        fill();
+        assign<N>(other);
+    }
     template <std::uint8_t M>
     BoundedText(const BoundedText<M>& other) noexcept {
+        fill();
         assign<(M < N ? M : N)>(other);
     }
 
@@ -136,6 +150,7 @@ public:
     // not match.
     template <TextExpression E>
     [[gnu::always_inline]] BoundedText(E&& result) noexcept {  // NOLINT(bugprone-forwarding-reference-overload)
+        fill();
         store(result);
     }
     template <TextExpression E>
@@ -177,6 +192,14 @@ public:
     }
 
 private:
+    // Writes the bytes that the default constructor zeroes and that a
+    // piece of this text may read (see written).
+    [[gnu::always_inline]] void fill() noexcept {
+        if constexpr (written != 0) {
+            std::memset(chars_, 0, written);
+        }
+    }
+
     template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;

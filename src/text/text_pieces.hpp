@@ -165,12 +165,13 @@ struct PartText {
     }
 };
 
-// A piece: a whole text variable of capacity Most, borrowed. Its storage
-// holds Most + 1 bytes, which can all be read whatever its length.
+// A piece: a whole text variable of capacity Most, borrowed. Of a small
+// text all Most + 1 bytes of storage can be read whatever its length; of a
+// larger one nothing past its length is known to have been written.
 template <std::uint8_t Most>
 struct WholeText {
     static constexpr std::size_t most = Most;
-    static constexpr std::size_t readable = Most + 1;
+    static constexpr std::size_t readable = BoundedText<Most>::written;
     const char* chars;
     std::uint8_t length;
 
