@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test test-portable bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize fuzz lint clean
+.PHONY: all configure demo test test-portable bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize memcheck fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -122,6 +122,12 @@ sanitize:
 	$(MAKE) test BUILD=build-sanitize \
 	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DFOLIAN_SANITIZE=ON $(CMAKE_ARGS)"
 
+# Every unit test, and the end-to-end runs of the program, under valgrind's
+# memcheck, in the Release build (-O3) that users run. Any error that
+# memcheck reports fails the test it is in.
+memcheck:
+	$(MAKE) test BUILD=build-memcheck CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DFOLIAN_MEMCHECK=ON $(CMAKE_ARGS)"
+
 # libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := reader reader_portable record tail
@@ -159,4 +165,4 @@ lint:
 	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp not checked"; fi
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-memcheck build-fuzz build-lint

@@ -70,8 +70,24 @@ void stores_texts_made_by_value(std::integer_sequence<std::uint8_t, N...> /*capa
 
 TEST(TextStore, ReadsOnlyWrittenBytesOfTextsMadeByValue) {
     for (const std::string value : {"", "R", "Rd", "ReA", "READ", "README", "ReadMe.1", "LongerThanEight"}) {
-        stores_texts_made_by_value(std::integer_sequence<std::uint8_t, 7, 8, 255>{}, value);
+        stores_texts_made_by_value(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 64, 65, 255>{}, value);
     }
+}
+
+// A constant character array that is not a literal ends before its first
+// zero byte, in a join as in a TextRef; a literal is taken whole.
+TEST(TextStore, TakesAConstantArrayUpToItsFirstZero) {
+    static const char padded[8] = "ab";
+    static constexpr char inner[6] = {'c', 'd', '\0', 'e', 'f', '\0'};
+    constexpr TextRef innerRef = inner;
+    EXPECT_EQ(as_string(innerRef), "cd");
+    Text joined = text_concat(padded, "x");
+    EXPECT_EQ(as_string(joined), "abx");
+    joined = text_concat(text_upper(padded), inner);
+    EXPECT_EQ(as_string(joined), "ABcd");
+    const BoundedText<4> four = text_concat(inner, padded);
+    EXPECT_EQ(as_string(four), "cdab");
+    EXPECT_EQ(text_find(inner, "abcd"), 3);
 }
 
 }  // namespace

@@ -291,9 +291,14 @@ using Join = decltype(text_concat(std::declval<TextRef>(), "x"));
 using Lowered = decltype(text_lower(std::declval<TextRef>()));
 static_assert(!std::is_copy_constructible_v<Join> && !std::is_move_constructible_v<Join>);
 static_assert(!std::is_copy_constructible_v<Lowered> && !std::is_move_constructible_v<Lowered>);
-static_assert(std::is_assignable_v<Text&, Join> && !std::is_assignable_v<Text&, Join&>);
-static_assert(std::is_constructible_v<Text, Lowered> && !std::is_constructible_v<Text, Lowered&>);
-static_assert(Joinable<Join> && !Joinable<Join&> && !Joinable<const Join&>);
-static_assert(Joinable<Lowered> && !Joinable<Lowered&>);
+// Made in the expression (a prvalue), a result can be stored and joined;
+// named, or cast to an rvalue (the declval here), it can't.
+static_assert(requires(Text & text, TextRef r) { text = text_concat(r, "x"); });
+static_assert(requires(TextRef r) { Text(text_lower(r)); });
+static_assert(requires(TextRef r) { text_concat(text_upper(text_concat(r, "x")), text_lower(r)); });
+static_assert(!std::is_assignable_v<Text&, Join> && !std::is_assignable_v<Text&, Join&>);
+static_assert(!std::is_constructible_v<Text, Lowered> && !std::is_constructible_v<Text, Lowered&>);
+static_assert(!Joinable<Join> && !Joinable<Join&> && !Joinable<const Join&>);
+static_assert(!Joinable<Lowered> && !Joinable<Lowered&>);
 
 }  // namespace

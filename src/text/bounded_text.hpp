@@ -23,11 +23,19 @@ struct TextRef {
 
     constexpr TextRef(const char* bytes, std::uint8_t count) noexcept : chars(bytes), length(count) {}
 
-    // A string literal; a literal longer than a text can hold does not compile.
+    // A string literal, or a constant character array, which ends before
+    // its first zero byte; a literal longer than a text can hold does not
+    // compile. A character array that is not constant is no literal:
+    // text_bytes takes it.
     template <std::size_t K>
-    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(K - 1) {
+    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(0) {
         static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
+        while (length < K - 1 && literal[length] != '\0') {
+            ++length;
+        }
     }
+    template <std::size_t K>
+    TextRef(char (&buffer)[K]) = delete;
 };
 
 // Takes a run of bytes as a text: it ends just before the first zero byte
@@ -179,15 +187,16 @@ public:
         assign(value);
         return *this;
     }
-    // Only an unnamed result can be stored: a named one (an lvalue) does
-    // not match.
+    // Only a result made in this very expression can be stored: it is
+    // taken by value, and a result can't be copied or moved, so a named
+    // one, or one cast to an rvalue (std::move), does not compile.
     template <TextExpression E>
-    [[gnu::always_inline]] BoundedText(E&& result) noexcept {  // NOLINT(bugprone-forwarding-reference-overload)
+    [[gnu::always_inline]] BoundedText(E result) noexcept {
         fill();
         store(result);
     }
     template <TextExpression E>
-    [[gnu::always_inline]] BoundedText& operator=(E&& result) noexcept {
+    [[gnu::always_inline]] BoundedText& operator=(E result) noexcept {
         store(result);
         return *this;
     }

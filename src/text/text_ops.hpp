@@ -131,15 +131,23 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
 
 // The letters a to z become A to Z; nothing else changes.
 template <class T>
-requires text_detail::Unnamed<T>
+requires text_detail::Borrowable<T>
 [[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'a', 'z'> text_upper(T&& text FOLIAN_BORROWED) noexcept {
+    return CaseMapped<PieceOf<T>, 'a', 'z'>({as_piece(text)});
+}
+template <TextExpression T>
+[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'a', 'z'> text_upper(T text FOLIAN_BORROWED) noexcept {
     return CaseMapped<PieceOf<T>, 'a', 'z'>({as_piece(text)});
 }
 
 // The letters A to Z become a to z; nothing else changes.
 template <class T>
-requires text_detail::Unnamed<T>
+requires text_detail::Borrowable<T>
 [[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'A', 'Z'> text_lower(T&& text FOLIAN_BORROWED) noexcept {
+    return CaseMapped<PieceOf<T>, 'A', 'Z'>({as_piece(text)});
+}
+template <TextExpression T>
+[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'A', 'Z'> text_lower(T text FOLIAN_BORROWED) noexcept {
     return CaseMapped<PieceOf<T>, 'A', 'Z'>({as_piece(text)});
 }
 
@@ -173,7 +181,7 @@ FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
 
 // At most count characters of source from position start on; empty for a
 // start below 1 or past the end.
-inline TextRef text_sub(TextRef source, Pos start, Count count) noexcept {
+inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) noexcept {
     if (start < 1 || start > source.length) {
         return text_detail::piece(source, 0, 0);
     }
@@ -183,7 +191,7 @@ inline TextRef text_sub(TextRef source, Pos start, Count count) noexcept {
 }
 
 // Drops trailing blanks only.
-inline TextRef text_trim_right(TextRef text) noexcept {
+inline TextRef text_trim_right(TextRef text FOLIAN_BORROWED) noexcept {
     std::uint8_t end = text.length;
     while (end > 0 && text.chars[end - 1] == text_detail::blank) {
         --end;
@@ -192,7 +200,7 @@ inline TextRef text_trim_right(TextRef text) noexcept {
 }
 
 // Drops leading blanks and tabs.
-inline TextRef text_trim_left(TextRef text) noexcept {
+inline TextRef text_trim_left(TextRef text FOLIAN_BORROWED) noexcept {
     std::uint8_t first = 0;
     while (first < text.length && (text.chars[first] == text_detail::blank || text.chars[first] == text_detail::tab)) {
         ++first;
@@ -201,7 +209,7 @@ inline TextRef text_trim_left(TextRef text) noexcept {
 }
 
 // text_trim_right, then text_trim_left.
-inline TextRef text_trim(TextRef text) noexcept { return text_trim_left(text_trim_right(text)); }
+inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_trim_left(text_trim_right(text)); }
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
 // constant, so nothing is copied to make it.
@@ -218,10 +226,28 @@ inline ConstText<1> text_char(Count code) noexcept {
 
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result: that is checked here, whatever is done
-// with the join.
+// with the join. A result passed in is taken by value, as text_upper
+// takes it.
 template <class A, class B>
-requires text_detail::Unnamed<A> && text_detail::Unnamed<B>
+requires text_detail::Borrowable<A> && text_detail::Borrowable<B>
 [[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A&& first FOLIAN_BORROWED,
                                                                          B&& second FOLIAN_BORROWED) {
+    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
+}
+template <TextExpression A, class B>
+requires text_detail::Borrowable<B>
+[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A first FOLIAN_BORROWED,
+                                                                         B&& second FOLIAN_BORROWED) {
+    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
+}
+template <class A, TextExpression B>
+requires text_detail::Borrowable<A>
+[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A&& first FOLIAN_BORROWED,
+                                                                         B second FOLIAN_BORROWED) {
+    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
+}
+template <TextExpression A, TextExpression B>
+[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A first FOLIAN_BORROWED,
+                                                                         B second FOLIAN_BORROWED) {
     return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
 }

@@ -82,43 +82,46 @@ FOLIAN_FOLDED std::uint32_t flip_case(std::uint32_t quad) noexcept {
     return quad ^ ((fromFirst & ~pastLast & ~quad & highs) >> 2);
 }
 
-// Maps n bytes from from to to (the same place, or places that do not
-// overlap) by flip_case; with Readable and Writable as for put_chars, a
-// small piece is mapped in whole steps of four.
+// Maps the four bytes at from to to by flip_case.
+template <char From, char To>
+FOLIAN_FOLDED void put_mapped_quad(char* to, const char* from) noexcept {
+    std::uint32_t quad = 0;
+    std::memcpy(&quad, from, 4);
+    quad = flip_case<From, To>(quad);
+    std::memcpy(to, &quad, 4);
+}
+
+// Maps n bytes, at most Most, from from to to (the same place, or places
+// that do not overlap) by flip_case; with Readable and Writable as for
+// put_chars, a small piece is mapped in whole steps of four. Every loop is
+// bounded by Most too, so that no step is compiled that Most rules out.
 template <char From, char To, std::size_t Most, std::size_t Readable, std::size_t Writable>
 FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
     constexpr std::size_t steps = (Most + 3) / 4;
-    std::size_t i = 0;
     if constexpr (Most <= 8 && 4 * steps <= Readable && 4 * steps <= Writable) {
-        for (; i < 4 * steps; i += 4) {
-            std::uint32_t quad = 0;
-            std::memcpy(&quad, from + i, 4);
-            quad = flip_case<From, To>(quad);
-            std::memcpy(to + i, &quad, 4);
+        for (std::size_t i = 0; i < 4 * steps; i += 4) {
+            put_mapped_quad<From, To>(to + i, from + i);
         }
         return to + n;
-    }
-    if (n >= 4) {
-        // Whole steps, the last one ending at n. Where it overlaps the
-        // step before, the bytes are mapped again, which changes nothing:
-        // a mapped letter lies outside From to To.
-        for (; i + 4 < n; i += 4) {
-            std::uint32_t quad = 0;
-            std::memcpy(&quad, from + i, 4);
-            quad = flip_case<From, To>(quad);
-            std::memcpy(to + i, &quad, 4);
-        }
-        std::uint32_t quad = 0;
-        std::memcpy(&quad, from + n - 4, 4);
-        quad = flip_case<From, To>(quad);
-        std::memcpy(to + n - 4, &quad, 4);
     } else {
-        for (; i < n; ++i) {
+        if constexpr (Most >= 4) {
+            if (n >= 4) {
+                // Whole steps, the last one ending at n. Where it overlaps
+                // the step before, the bytes are mapped again, which
+                // changes nothing: a mapped letter lies outside From to To.
+                for (std::size_t i = 0; i + 4 < n && i + 4 < Most; i += 4) {
+                    put_mapped_quad<From, To>(to + i, from + i);
+                }
+                put_mapped_quad<From, To>(to + n - 4, from + n - 4);
+                return to + n;
+            }
+        }
+        for (std::size_t i = 0; i < n && i < (Most < 3 ? Most : 3); ++i) {
             const char c = from[i];
             to[i] = c >= From && c <= To ? static_cast<char>(c ^ 0x20) : c;
         }
+        return to + n;
     }
-    return to + n;
 }
 
 // How many of n characters fit from to on, when At + Most may pass Room.
@@ -264,9 +267,13 @@ struct MappedText {
             // A piece made of pieces: mapped where it has been stored.
             char* const from = to;
             to = source.template put_into<At, Room>(to, end);
-            return text_detail::put_mapped<From, To, textLimit, 0, 0>(from, from, static_cast<std::uint8_t>(to - from));
+            return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
+                from, from, static_cast<std::uint8_t>(to - from));
         } else {
-            const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, source.length);
+            // The length is never above most; saying so lets the compiler
+            // drop the steps that only a longer piece would take.
+            const std::uint8_t length = source.length < most ? source.length : static_cast<std::uint8_t>(most);
+            const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), P::readable,
                                            text_detail::writable(At, Room)>(to, source.chars, n);
         }
@@ -290,7 +297,9 @@ public:
     Unstored& operator=(Unstored&&) = delete;
     ~Unstored() = default;
 
-    operator TextRef() && noexcept { return stored_in(scratch_); }
+    // The TextRef borrows the scratch text, which ends with the expression
+    // (clang warns when a TextRef kept past it was made from it).
+    operator TextRef() && noexcept FOLIAN_BORROWED { return stored_in(scratch_); }
 
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
     // The whole result, stored in scratch, a text of its own.
@@ -316,10 +325,18 @@ template <std::uint8_t M>
 FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
     return {text.data(), text.length()};
 }
+// A constant character array: a literal, or a constant whose bytes are all
+// written (its initialiser fills what it does not give). It ends before
+// its first zero byte; for a literal that is its end, which the compiler
+// sees, so nothing is scanned.
 template <std::size_t K>
 FOLIAN_FOLDED ConstText<K - 1> as_piece(const char (&literal)[K]) noexcept {
     static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
-    return {literal, static_cast<std::uint8_t>(K - 1)};
+    std::uint8_t length = 0;
+    while (length < K - 1 && literal[length] != '\0') {
+        ++length;
+    }
+    return {literal, length};
 }
 template <std::uint8_t M>
 FOLIAN_FOLDED ConstText<M> as_piece(ConstText<M> text) noexcept {
@@ -336,8 +353,17 @@ using PieceOf = decltype(as_piece(std::declval<T>()));
 
 namespace text_detail {
 
-// An unnamed result: one that is made in the expression that uses it.
+// A character array that is not constant: a buffer, whose bytes can change
+// or may never have been written, so no literal. text_bytes takes it.
 template <class T>
-concept Unnamed = !std::is_lvalue_reference_v<T> || !TextExpression<std::remove_cvref_t<T>>;
+concept CharacterBuffer =
+    std::is_array_v<std::remove_reference_t<T>> && !std::is_const_v<std::remove_extent_t<std::remove_reference_t<T>>>;
+
+// A value whose characters a result borrows: a text, a TextRef, a
+// literal, a constant. A result itself is taken by value instead, which
+// only one made in the same expression can be: it can't be copied or
+// moved, so neither a named one nor one cast to an rvalue matches.
+template <class T>
+concept Borrowable = !TextExpression<std::remove_cvref_t<T>> && !CharacterBuffer<T>;
 
 }  // namespace text_detail
