@@ -68,9 +68,12 @@ using Word = std::uintptr_t;
 constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
 constexpr Word highs = ones * 0x80;
 
-// True when some byte of word is below 1Bh. Every byte that stops a run
-// (00h, LF, CR, Ctrl-Z) is, so a word without one is all ordinary bytes.
-constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & ~word & highs) != 0; }
+// True when some byte of word may be below 1Bh: true for every word that
+// has one, and also for some words with a byte of 9Bh or above, which are
+// then looked at byte by byte for nothing. Every byte that stops a run
+// (00h, LF, CR, Ctrl-Z) is that low, so a word that gives false is all
+// ordinary bytes.
+constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & highs) != 0; }
 
 // The end of the run of ordinary bytes in block from from, at most limit,
 // with the run copied to to on the way (one pass over the bytes), which has
