@@ -36,7 +36,7 @@ constexpr auto stopsRun = [] {
 // byte that low; only those are looked up. A step is stored whole before
 // it is looked at; bytes past the run's end are of no account.
 [[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
-                                                   char* to) noexcept {
+                                                    char* to) noexcept {
     const __m128i lastLow = _mm_set1_epi8(ctrlZ);
     const char* at = block + from;
     const char* const end = block + limit;
@@ -81,7 +81,7 @@ constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) &
 // looked at; only a word with a byte below 1Bh is looked at byte by byte
 // (a tab, or another low byte that stops nothing, lets the scan go on).
 [[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
-                                                   char* to) noexcept {
+                                                    char* to) noexcept {
     const char* at = block + from;
     const char* const end = block + limit;
     while (static_cast<std::size_t>(end - at) >= sizeof(Word)) {
