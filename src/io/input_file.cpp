@@ -216,9 +216,13 @@ bool open_input(InputFile& file, TextRef name) noexcept {
 }
 
 bool read_line(InputFile& file, Line& line) {
-    require_opened(file);
+    if (file.state != FileState::open || file.endFlag) {
+        require_opened(file);
+        line.clear();
+        return false;
+    }
     line.clear();
-    if (file.state != FileState::open || file.endFlag || !look_ahead(file)) {
+    if (!look_ahead(file)) {
         return false;
     }
     // A byte follows at the read position: the line's first run of
