@@ -130,7 +130,7 @@ memcheck:
 
 # libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := reader reader_portable record tail
+FUZZ_TARGETS := reader reader_portable record tail text
 fuzz:
 	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFOLIAN_FUZZ=ON -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)

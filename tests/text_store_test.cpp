@@ -70,7 +70,8 @@ void stores_texts_made_by_value(std::integer_sequence<std::uint8_t, N...> /*capa
 
 TEST(TextStore, ReadsOnlyWrittenBytesOfTextsMadeByValue) {
     for (const std::string value : {"", "R", "Rd", "ReA", "READ", "README", "ReadMe.1", "LongerThanEight"}) {
-        stores_texts_made_by_value(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 64, 65, 255>{}, value);
+        stores_texts_made_by_value(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 64, 65, 255>{},
+                                   value);
     }
 }
 

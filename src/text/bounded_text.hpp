@@ -202,7 +202,15 @@ public:
     }
     ~BoundedText() = default;
 
-    operator TextRef() const noexcept { return {chars_, length_}; }
+    // The length is never above N. Said to the compiler, it leaves out the
+    // code that only a longer piece of the text would run (and its warnings
+    // about it).
+    operator TextRef() const noexcept {
+        if (length_ > N) {
+            __builtin_unreachable();
+        }
+        return {chars_, length_};
+    }
 
     [[nodiscard]] std::uint8_t length() const noexcept { return length_; }
     [[nodiscard]] bool empty() const noexcept { return length_ == 0; }

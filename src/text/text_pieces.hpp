@@ -95,6 +95,16 @@ FOLIAN_FOLDED void put_mapped_quad(char* to, const char* from) noexcept {
 // that do not overlap) by flip_case; with Readable and Writable as for
 // put_chars, a small piece is mapped in whole steps of four. Every loop is
 // bounded by Most too, so that no step is compiled that Most rules out.
+// Maps n bytes, at most Most, from from to to one by one.
+template <char From, char To, std::size_t Most>
+FOLIAN_FOLDED char* put_mapped_bytes(char* to, const char* from, std::uint8_t n) noexcept {
+    for (std::size_t i = 0; i < n && i < Most; ++i) {
+        const char c = from[i];
+        to[i] = c >= From && c <= To ? static_cast<char>(c ^ 0x20) : c;
+    }
+    return to + n;
+}
+
 template <char From, char To, std::size_t Most, std::size_t Readable, std::size_t Writable>
 FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
     constexpr std::size_t steps = (Most + 3) / 4;
@@ -116,11 +126,7 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
                 return to + n;
             }
         }
-        for (std::size_t i = 0; i < n && i < (Most < 3 ? Most : 3); ++i) {
-            const char c = from[i];
-            to[i] = c >= From && c <= To ? static_cast<char>(c ^ 0x20) : c;
-        }
-        return to + n;
+        return put_mapped_bytes<From, To, (Most < 3 ? Most : 3)>(to, from, n);
     }
 }
 
@@ -270,12 +276,15 @@ struct MappedText {
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
                 from, from, static_cast<std::uint8_t>(to - from));
         } else {
-            // The length is never above most; saying so lets the compiler
-            // drop the steps that only a longer piece would take.
-            const std::uint8_t length = source.length < most ? source.length : static_cast<std::uint8_t>(most);
-            const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
-            return text_detail::put_mapped<From, To, (most < Room ? most : Room), P::readable,
-                                           text_detail::writable(At, Room)>(to, source.chars, n);
+            const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, source.length);
+            if constexpr (At + most > Room) {
+                // A piece that may be cut: byte by byte, for where it can
+                // start in the target is not known.
+                return text_detail::put_mapped_bytes<From, To, (most < Room ? most : Room)>(to, source.chars, n);
+            } else {
+                return text_detail::put_mapped<From, To, most, P::readable, text_detail::writable(At, Room)>(
+                    to, source.chars, n);
+            }
         }
     }
 };

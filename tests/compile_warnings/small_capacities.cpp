@@ -19,6 +19,10 @@ void shapes(BoundedText<N>& t, const BoundedText<N>& same, TextRef r, const Text
     t = text_concat(text_spaces(2), t);
     t = text_concat(t, text_sub(t, 1, 2));
     t = text_concat(text_sub(t, 2, 3), t);
+    t = text_concat(text_lower(text_sub(t, 1, 4)), text_sub(t, 2, 3));
+    t = text_lower(text_concat(t, text_sub(t, 2, 2)));
+    t = text_upper(text_sub(t, 3, 9));
+    t = text_concat("XY", text_sub(t, 1, 3));
     t = text_concat(text_concat(text_concat(name, "."), ext), text_char(10));
     t = text_concat(t, "a literal longer than most of the texts here");
     t = text_trim(text_concat("  x", t));

@@ -329,9 +329,10 @@ int Session::add_case(const std::string& tail, Cursor start, const std::string& 
     return number;
 }
 
-int Session::add_exec_case(const std::string& tail, Cursor start, bool closeOutput, const Display& display) {
+int Session::add_exec_case(const std::string& mode, const std::string& tail, Cursor start, const Display& display) {
+    const bool closeOutput = mode == "CLOSE1";
     const int number = begin_case(!closeOutput, start, display);
-    batch_.push_back(std::string("EXEC ") + (closeOutput ? "CLOSE1" : "KEEP") + " FOLIAN.COM " + tail +
+    batch_.push_back("EXEC " + mode + " FOLIAN.COM " + tail +
                      (closeOutput ? "" : " >" + file_name("O", number, ".TXT")));
     end_case(number, display);
     return number;

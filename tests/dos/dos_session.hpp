@@ -133,9 +133,10 @@ public:
     // recorded, SCREEN SAVE. Gives the case's number.
     int add_case(const std::string& tail, Cursor start, const std::string& outTarget = "", const Display& display = {});
     // The same with FOLIAN.COM started by EXEC.COM with exactly that tail
-    // (no blank put in front); with closeOutput handle 1 is closed first,
-    // and nothing is redirected.
-    int add_exec_case(const std::string& tail, Cursor start, bool closeOutput, const Display& display = {});
+    // (no blank put in front) and EXEC.COM's mode: KEEP; CLOSE1, handle 1
+    // closed first and nothing redirected; NOCR, the tail at the end of 127
+    // bytes with no CR behind.
+    int add_exec_case(const std::string& mode, const std::string& tail, Cursor start, const Display& display = {});
     // A case with no program between SCREEN FILL and SCREEN SAVE.
     int add_screen_only(Cursor start, const Display& display = {});
 

@@ -554,7 +554,7 @@ const Case graphicsListing = {
 // choosing: no blank before it, as COMMAND.COM hands over FOLIAN/ABC.
 struct ExecCase {
     Case c;
-    bool closeOutput = false;
+    std::string mode = "KEEP";  // EXEC.COM's: KEEP, CLOSE1 or NOCR
     enum { listing, usage, failure } expect = listing;
     Outcome host{};
     int number = -1;
@@ -566,14 +566,23 @@ std::vector<ExecCase> execCases = {
     {.c = {.what = "a bare tag, no blank before it", .tail = "/ABC", .start = {12, 79}}, .expect = ExecCase::usage},
     {.c = {.what = "a name, no blank before it", .tail = "list.txt", .start = {3, 3}, .records = 5}},
     {.c = {.what = "a name and a tag, no blank at all", .tail = "tag.txt/new", .start = {4, 4}, .records = 2}},
+    // A tail of 127 bytes with no CR behind, as a program that starts
+    // FOLIAN.COM may hand it: only the first 126 are taken, so the tag's
+    // last letter, the 127th byte, is not.
+    {.c = {.what = "127 bytes and no CR",
+           .tail = "list.txt /new",
+           .start = {6, 6},
+           .hostTail = "list.txt /ne",
+           .records = 5},
+     .mode = "NOCR"},
     // Handle 1 closed: the list opens as handle 1, read only, and the first
     // record's write fails with carry set (5, access denied); so does the
     // report's, which then shows on the screen.
     {.c = {.what = "standard output closed", .tail = "list.txt", .start = {20, 30}},
-     .closeOutput = true,
+     .mode = "CLOSE1",
      .expect = ExecCase::failure},
     {.c = {.what = "standard output closed, on the bottom row", .tail = "list.txt", .start = {24, 70}},
-     .closeOutput = true,
+     .mode = "CLOSE1",
      .expect = ExecCase::failure},
 };
 
@@ -593,7 +602,7 @@ protected:
                               if (e.expect == ExecCase::listing) {
                                   e.host = run_linux_build(e.c, session.drive_c());
                               }
-                              e.number = session.add_exec_case(e.c.tail, e.c.start, e.closeOutput);
+                              e.number = session.add_exec_case(e.mode, e.c.tail, e.c.start);
                           }
                       });
     }
@@ -691,7 +700,7 @@ TEST_F(OtherScreensSession, InGraphicsAListingLeavesTheScreenAlone) {
 
 TEST_F(OtherScreensSession, StartedThroughExecWithATailOfItsOwn) {
     for (const ExecCase& e : execCases) {
-        SCOPED_TRACE(e.c.what + ": EXEC " + (e.closeOutput ? "CLOSE1" : "KEEP") + " FOLIAN.COM " + e.c.tail);
+        SCOPED_TRACE(e.c.what + ": EXEC " + e.mode + " FOLIAN.COM " + e.c.tail);
         const dostest::CaseResult dos = screens.machine.session->result(e.number);
         ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
         const Screen before = filled(colour80x25, e.c.start, *dos.screen);

@@ -4,6 +4,9 @@
 //
 //   EXEC KEEP program tail      the program inherits every handle
 //   EXEC CLOSE1 program tail    handle 1 (standard output) is closed first
+//   EXEC NOCR program tail      as KEEP, but the tail fills all 127 bytes
+//                               behind the length, with no CR: blanks,
+//                               then the text, which ends at the last byte
 //
 // The tail handed over is everything behind the one blank that follows the
 // program's name, as typed but for blanks at its end (the shell leaves the
@@ -118,8 +121,11 @@ extern "C" [[noreturn]] void dos_main() {
         ++at;
     }
     bool closeOutput = false;
+    bool noCr = false;
     if (starts_with_word(at, end, "CLOSE1")) {
         closeOutput = true;
+    } else if (starts_with_word(at, end, "NOCR")) {
+        noCr = true;
     } else if (!starts_with_word(at, end, "KEEP")) {
         dos::exit(badCommand);
     }
@@ -145,6 +151,16 @@ extern "C" [[noreturn]] void dos_main() {
     }
     childTail[0] = tailLength;
     childTail[1 + tailLength] = '\r';
+    if (noCr) {
+        constexpr std::uint8_t full = sizeof childTail - 1;
+        for (std::uint8_t i = full; i > full - tailLength; --i) {
+            childTail[i] = childTail[i - (full - tailLength)];
+        }
+        for (std::uint8_t i = 1; i <= full - tailLength; ++i) {
+            childTail[i] = ' ';
+        }
+        childTail[0] = full;
+    }
 
     if (!shrink()) {
         dos::exit(execFailed);

@@ -1,0 +1,135 @@
+// State that must not carry over from one use to the next: the reader
+// opened on a second file, its end flag after a Ctrl-Z, the command tail
+// split a second time; and a tag typed with blanks inside its three
+// characters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "conversion.hpp"
+#include "fake_platform.hpp"
+#include "io/input_file.hpp"
+#include "text_helpers.hpp"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Makes the stand-in's one file hold content, unread, as a new file.
+void next_file(const std::string& content) {
+    fake::world.content = content;
+    fake::world.offset = 0;
+    fake::world.metEnd = false;
+}
+
+Lines read_rest(InputFile& file) {
+    Lines lines;
+    Line line;
+    while (!at_end(file)) {
+        if (read_line(file, line)) {
+            lines.emplace_back(line.data(), line.length());
+        }
+    }
+    return lines;
+}
+
+struct ReopenCase {
+    const char* name;
+    std::string first;
+    int firstLines;  // lines read from the first file before it is closed; -1: all
+    std::string second;
+    Lines lines;  // what the second file gives
+};
+
+void PrintTo(const ReopenCase& c, std::ostream* os) { *os << c.name; }
+
+class ReaderReopened : public testing::TestWithParam<ReopenCase> {};
+
+TEST_P(ReaderReopened, GivesTheSecondFileFromItsStart) {
+    const ReopenCase& c = GetParam();
+    fake::reset(c.first);
+    InputFile file;
+    ASSERT_TRUE(open_input(file, "LIST.TXT"));
+    Line line;
+    if (c.firstLines < 0) {
+        read_rest(file);
+        EXPECT_TRUE(at_end(file));
+    }
+    for (int i = 0; i < c.firstLines; ++i) {
+        EXPECT_TRUE(read_line(file, line));
+    }
+    close_input(file);
+
+    next_file(c.second);
+    ASSERT_TRUE(open_input(file, "LIST.TXT"));
+    EXPECT_FALSE(at_end(file));
+    EXPECT_EQ(read_rest(file), c.lines);
+    close_input(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReaderReopened,
+    testing::Values(ReopenCase{"after_one_line", "first\r\nsecond\r\nthird\r\n", 1, "B\r\n", {"B"}},
+                    ReopenCase{"after_ctrl_z", "a\r\n\x1Ajunk\r\n", -1, "b1\r\nb2", {"b1", "b2"}},
+                    ReopenCase{"after_ctrl_z_inside_a_line", "ab\x1A", -1, "c\r\n", {"c"}},
+                    ReopenCase{"after_the_physical_end", "x\r\ny", -1, "z\r\n", {"z"}},
+                    ReopenCase{"after_a_cut_line", std::string(300, 'l'), 1, "m\r\n", {"m"}},
+                    ReopenCase{"unread", "never read\r\n", 0, "n\r\n", {"n"}},
+                    ReopenCase{"second_empty", "full\r\nfile\r\n", 1, "", {}}));
+
+struct SecondSplitCase {
+    const char* first;
+    const char* second;
+    const char* tag;
+    const char* name;
+};
+
+void PrintTo(const SecondSplitCase& c, std::ostream* os) { *os << '[' << c.first << "] then [" << c.second << ']'; }
+
+class SplitTailTwice : public testing::TestWithParam<SecondSplitCase> {};
+
+TEST_P(SplitTailTwice, KeepsNothingOfTheFirstTail) {
+    const SecondSplitCase& c = GetParam();
+    split_command_tail(as_text(c.first));
+    split_command_tail(as_text(c.second));
+    EXPECT_EQ(as_string(optionTag), c.tag);
+    EXPECT_EQ(as_string(inputName), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTailTwice,
+                         testing::Values(SecondSplitCase{" a.txt /xyz", " b.txt", "", "B.TXT"},
+                                         SecondSplitCase{" a.txt /xyz", " b.txt /q", "Q ", "B.TXT"},
+                                         SecondSplitCase{" a-long-name.txt", " b", "", "B"},
+                                         SecondSplitCase{" a.txt /x", "", "", ""},
+                                         SecondSplitCase{" /abc", " c.txt /", " ", "C.TXT"}));
+
+struct TagCase {
+    const char* tail;
+    const char* tag;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << '[' << c.tail << ']'; }
+
+class TagBlanks : public testing::TestWithParam<TagCase> {};
+
+// The tag is the three characters after the slash, trimmed, and a blank.
+TEST_P(TagBlanks, AreTrimmedFromTheThreeCharacters) {
+    const TagCase& c = GetParam();
+    split_command_tail(as_text(c.tail));
+    EXPECT_EQ(as_string(optionTag), c.tag);
+    EXPECT_EQ(as_string(inputName), "LIST.TXT");
+
+    fake::reset("X.Y z\r\n");
+    EXPECT_EQ(fake::run_program(c.tail), 0);
+    const std::string shown = std::string("x       .y   ") + c.tag + "z";
+    EXPECT_EQ(fake::world.out, shown + std::string(63 - shown.size(), ' ') + "\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagBlanks,
+                         testing::Values(TagCase{" list.txt /ab ", "AB "}, TagCase{" list.txt /a  ", "A "},
+                                         TagCase{" list.txt /ab c", "AB "}, TagCase{" list.txt /  a", "A "},
+                                         TagCase{" list.txt / a ", "A "}, TagCase{" list.txt /ab\t", "AB\t "},
+                                         TagCase{" list.txt /   ", " "}));
+
+}  // namespace
