@@ -56,7 +56,7 @@ inline TextRef text_bytes(const char* bytes, std::size_t count) noexcept {
 // for short runs two overlapping moves. Texts are short, and a general copy
 // routine costs more in setting up than in moving them.
 template <std::size_t Most>
-[[gnu::always_inline]] inline void copy_chars(char* to, const char* from, std::size_t n) noexcept {
+void copy_chars(char* to, const char* from, std::size_t n) noexcept {
     if constexpr (Most >= 16) {
         if (n >= 16) {
             if constexpr (Most <= 64) {
