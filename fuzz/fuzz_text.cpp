@@ -60,7 +60,10 @@ Pos find(const std::string& needle, const std::string& haystack) {
         return 0;
     }
     const std::size_t at = haystack.find(needle);
-    return at == std::string::npos ? 0 : static_cast<Pos>(at + 1);
+    if (at == std::string::npos) {
+        return 0;
+    }
+    return static_cast<Pos>(at + 1);
 }
 
 std::string spaces(std::uint16_t n) { return std::string(std::min<std::uint16_t>(n, 255), ' '); }

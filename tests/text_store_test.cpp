@@ -57,7 +57,7 @@ void stores_texts_made_by_value(const std::string& value) {
     stores_right(fromRef, kept, "from a TextRef");
     const BoundedText<N> fromText{Text(as_text(value))};
     stores_right(fromText, kept, "from a Text");
-    const BoundedText<N> copied(fromRef);
+    const BoundedText<N> copied(fromRef);  // NOLINT(performance-unnecessary-copy-initialization): the copy is tested
     stores_right(copied, kept, "copied");
     const BoundedText<N> fromResult = text_concat(as_text(value), "");
     stores_right(fromResult, kept, "from a result");
