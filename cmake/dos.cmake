@@ -12,7 +12,7 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
--fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections")
+-fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections -mregparm=3 -falign-loops=1")
 # CMake adds its own -O3 behind an _INIT value, so the release flags are
 # set whole. -O2 runs faster than -Os under DOSBox and still fits in 16 KiB.
 set(FOLIAN_DOS_OPT "-O2" CACHE STRING "The optimisation flag of the DOS build's release flags")

@@ -2,6 +2,8 @@
 // record writes to standard output.
 #pragma once
 
+#include "exit.hpp"
+#include "platform/platform.hpp"
 #include "text/bounded_text.hpp"
 
 // Moves the console to the start of the next line.
@@ -10,4 +12,11 @@ void console_newline() noexcept;
 void console_print(TextRef text) noexcept;
 // Hands the first byteCount characters of text to standard output in one
 // write. A write that fails is a run failure with the system's number.
-void write_record(TextRef text, Count byteCount);
+// Inline: one call a record, straight to the platform's write.
+inline void write_record(TextRef text, Count byteCount) {
+    const Count count = byteCount < text.length ? byteCount : text.length;
+    const ErrorNumber error = platform::stdout_write(text.chars, count);
+    if (error != 0) {
+        run_failure(error);
+    }
+}

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 
 // A 1-based character position; 0 means "nothing found".
 using Pos = std::int16_t;
@@ -100,6 +99,40 @@ void copy_chars(char* to, const char* from, std::size_t n) noexcept {
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
     }
+}
+
+// Moves n bytes, at most Most (up to 8), from from to to, which may
+// overlap: every byte is loaded before any is stored.
+template <std::size_t Most>
+[[gnu::always_inline]] inline void move_chars(char* to, const char* from, std::size_t n) noexcept {
+    static_assert(Most <= 8, "moved in registers: at most 8 bytes");
+    if constexpr (Most >= 4) {
+        if (n >= 4) {
+            std::uint32_t head = 0;
+            std::uint32_t tail = 0;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+            return;
+        }
+    }
+    if (n > 0) {
+        const char first = from[0];
+        const char middle = from[n / 2];
+        const char last = from[n - 1];
+        to[0] = first;
+        to[n / 2] = middle;
+        to[n - 1] = last;
+    }
+}
+
+// Whether chars lies in the size bytes from begin. A piece of a text lies
+// wholly in that text's storage, so where it starts tells whether it lies
+// in the text at begin. Compared as numbers, which orders addresses in
+// different objects too, in one compare.
+inline bool starts_in(const char* chars, const char* begin, std::size_t size) noexcept {
+    return reinterpret_cast<std::uintptr_t>(chars) - reinterpret_cast<std::uintptr_t>(begin) < size;
 }
 
 // An unstored result of a text operation (a join, a case mapping; see
@@ -220,8 +253,9 @@ private:
     template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
-        const std::less<const char*> before;  // a total order, also across objects
-        if (!before(value.chars, chars_) && !before(chars_ + N, value.chars)) {
+        if constexpr (N <= 8) {
+            move_chars<Most>(chars_, value.chars, count);  // also a piece of this very text
+        } else if (starts_in(value.chars, chars_, N + 1)) {
             std::memmove(chars_, value.chars, count);  // a piece of this very text
         } else {
             copy_chars<Most>(chars_, value.chars, count);

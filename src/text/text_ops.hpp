@@ -12,6 +12,11 @@
 #pragma once
 
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "text/bounded_text.hpp"
 #include "text/text_pieces.hpp"
@@ -41,6 +46,87 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
     return {source.chars + first, n};
 }
 
+// A word of the machine's register width: eight bytes on a 64-bit machine,
+// four on the 386.
+using Word = std::uintptr_t;
+inline constexpr Word onesInBytes = ~Word{0} / 0xFF;  // 01h in every byte
+inline constexpr Word highBits = onesInBytes * 0x80;
+inline constexpr Word lowSevens = onesInBytes * 0x7F;
+
+// The offset of the first byte c among the n bytes at chars, n when there
+// is none: a word at a time, the last word ending at n (it may look again
+// at bytes that the words before it passed, which hold no c). Only the n
+// bytes are read. A byte of word ^ pattern that is 0 is a hit; the quick
+// test may also mark bytes behind a hit, never one before it, so on a
+// little-endian machine the lowest mark is the first hit; on a big-endian
+// one the exact test is taken.
+FOLIAN_FOLDED std::uint8_t offset_in_words(char c, const char* chars, std::uint8_t n) noexcept {
+    constexpr std::uint8_t size = sizeof(Word);
+    if (n < size) {
+        for (std::uint8_t at = 0; at < n; ++at) {
+            if (chars[at] == c) {
+                return at;
+            }
+        }
+        return n;
+    }
+    const Word pattern = onesInBytes * static_cast<unsigned char>(c);
+    std::uint8_t at = 0;
+    for (;;) {
+        Word word = 0;
+        std::memcpy(&word, chars + at, size);
+        const Word x = word ^ pattern;
+        if constexpr (std::endian::native == std::endian::little) {
+            const Word hits = (x - onesInBytes) & ~x & highBits;
+            if (hits != 0) {
+                return static_cast<std::uint8_t>(at + std::countr_zero(hits) / 8);
+            }
+        } else {
+            const Word hits = ~(((x & lowSevens) + lowSevens) | x | lowSevens);
+            if (hits != 0) {
+                return static_cast<std::uint8_t>(at + std::countl_zero(hits) / 8);
+            }
+        }
+        if (at + size == n) {
+            return n;
+        }
+        at = at + 2 * size <= n ? static_cast<std::uint8_t>(at + size) : static_cast<std::uint8_t>(n - size);
+    }
+}
+
+#if defined(__SSE2__)
+
+// The same, sixteen bytes a compare where there are that many.
+FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
+    if (n < 16) {
+        return offset_in_words(c, chars, n);
+    }
+    const __m128i pattern = _mm_set1_epi8(c);
+    std::uint8_t at = 0;
+    for (;;) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
+        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
+        if (hits != 0) {
+            return static_cast<std::uint8_t>(at + std::countr_zero(hits));
+        }
+        if (at + 16 == n) {
+            return n;
+        }
+        at = at + 32 <= n ? static_cast<std::uint8_t>(at + 16) : static_cast<std::uint8_t>(n - 16);
+    }
+}
+
+#else
+
+// The same by the C library's memchr, which a machine without SSE2 (the
+// 386) has as one string instruction.
+FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
+    const void* const hit = std::memchr(chars, c, n);
+    return hit == nullptr ? n : static_cast<std::uint8_t>(static_cast<const char*>(hit) - chars);
+}
+
+#endif
+
 }  // namespace text_detail
 
 // The letters a to z become A to Z; nothing else changes.
@@ -67,9 +153,14 @@ template <TextExpression T>
 
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
-inline Pos text_find(TextRef needle, TextRef haystack) noexcept {
+FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
     if (needle.length == 0 || needle.length > haystack.length) {
         return 0;
+    }
+    if (needle.length == 1) {
+        // One character, as the run's separators are: a scan in words.
+        const std::uint8_t at = text_detail::offset_of(needle.chars[0], haystack.chars, haystack.length);
+        return at == haystack.length ? Pos{0} : static_cast<Pos>(at + 1);
     }
     // Candidates are the places of the needle's first character from which
     // the whole needle still fits.

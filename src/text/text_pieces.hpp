@@ -20,7 +20,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <type_traits>
 
 #include "text/bounded_text.hpp"
@@ -144,8 +143,7 @@ FOLIAN_FOLDED std::uint8_t fitting(const char* to, const char* end, std::uint8_t
 
 // Whether n characters at chars lie in [begin, end).
 FOLIAN_FOLDED bool lies_in(const char* chars, std::uint8_t n, const char* begin, const char* end) noexcept {
-    const std::less<const char*> before;  // a total order, also across objects
-    return n != 0 && before(chars, end) && before(begin, chars + n);
+    return n != 0 && starts_in(chars, begin, static_cast<std::size_t>(end - begin));
 }
 
 }  // namespace text_detail

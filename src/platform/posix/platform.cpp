@@ -133,21 +133,34 @@ void wait_writable(int fd) noexcept {
     }
 }
 
-// Writes all count bytes; 0, or the error number of the write that failed.
-// The usual case is one pass: the system takes the whole record at once.
-platform::ErrorNumber write_all(int fd, const char* bytes, std::uint16_t count) noexcept {
-    while (count > 0) {
-        const ssize_t put = write(fd, bytes, count);
+// Writes the rest of count bytes after a first write that gave put; 0, or
+// the error number of the write that failed.
+[[gnu::noinline]] platform::ErrorNumber write_rest(int fd, const char* bytes, std::uint16_t count,
+                                                   ssize_t put) noexcept {
+    for (;;) {
         if (put >= 0) {
             bytes += put;
             count = static_cast<std::uint16_t>(count - put);
+            if (count == 0) {
+                return 0;
+            }
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             wait_writable(fd);
         } else if (errno != EINTR) {
             return error_number();
         }
+        put = write(fd, bytes, count);
     }
-    return 0;
+}
+
+// Writes all count bytes; 0, or the error number of the write that failed.
+// The usual case is one write: the system takes the whole record at once.
+platform::ErrorNumber write_all(int fd, const char* bytes, std::uint16_t count) noexcept {
+    if (count == 0) {
+        return 0;
+    }
+    const ssize_t put = write(fd, bytes, count);
+    return put == count ? 0 : write_rest(fd, bytes, count, put);
 }
 
 }  // namespace
