@@ -15,6 +15,7 @@
 #include "fake_platform.hpp"
 #include "text/text_ops.hpp"
 #include "text_helpers.hpp"
+#include "text_model.hpp"
 
 namespace {
 
@@ -32,28 +33,10 @@ std::string concat(const std::string& a, const std::string& b) {
     return a + b;
 }
 
-std::string sub(const std::string& s, std::int16_t start, std::uint16_t count) {
-    if (start < 1 || start > static_cast<int>(s.size())) {
-        return "";
-    }
-    return s.substr(static_cast<std::size_t>(start - 1), count);
-}
-
-std::string mapped(std::string s, char from, char to) {
-    for (char& c : s) {
-        c = c >= from && c <= to ? static_cast<char>(c ^ 0x20) : c;
-    }
-    return s;
-}
-std::string lower(const std::string& s) { return mapped(s, 'A', 'Z'); }
-std::string upper(const std::string& s) { return mapped(s, 'a', 'z'); }
-
-std::string trim(const std::string& s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    const std::string right = end == std::string::npos ? "" : s.substr(0, end + 1);
-    const std::size_t first = right.find_first_not_of(" \t");
-    return first == std::string::npos ? "" : right.substr(first);
-}
+using text_model::lower;
+using text_model::sub;
+using text_model::trim;
+using text_model::upper;
 
 Pos find(const std::string& needle, const std::string& haystack) {
     if (needle.empty()) {

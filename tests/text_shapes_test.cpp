@@ -11,34 +11,9 @@
 #include "fake_platform.hpp"
 #include "text/text_ops.hpp"
 #include "text_helpers.hpp"
+#include "text_model.hpp"
 
 namespace {
-
-// The operations on std::string, as the rules state them.
-std::string model_sub(const std::string& s, int start, int count) {
-    const int k = count < 0 ? 65536 + count : count;
-    if (start < 1 || start > static_cast<int>(s.size())) {
-        return "";
-    }
-    return s.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(k));
-}
-
-std::string model_mapped(std::string s, char from, char to) {
-    for (char& c : s) {
-        c = c >= from && c <= to ? static_cast<char>(c ^ 0x20) : c;
-    }
-    return s;
-}
-
-std::string model_lower(const std::string& s) { return model_mapped(s, 'A', 'Z'); }
-std::string model_upper(const std::string& s) { return model_mapped(s, 'a', 'z'); }
-
-std::string model_trim(const std::string& s) {
-    const std::size_t end = s.find_last_not_of(' ');
-    const std::string right = end == std::string::npos ? "" : s.substr(0, end + 1);
-    const std::size_t first = right.find_first_not_of(" \t");
-    return first == std::string::npos ? "" : right.substr(first);
-}
 
 // A store of a text into itself, through pieces of itself.
 enum class SelfStore {
@@ -97,25 +72,25 @@ void store_into_itself(SelfStore shape, BoundedText<N>& t) {
 std::string model_store(SelfStore shape, const std::string& t) {
     switch (shape) {
         case SelfStore::literalThenLeadingPart:
-            return "XY" + model_sub(t, 1, 3);
+            return "XY" + text_model::sub(t, 1, 3);
         case SelfStore::upperOfShiftedPart:
-            return model_upper(model_sub(t, 3, 9));
+            return text_model::upper(text_model::sub(t, 3, 9));
         case SelfStore::shiftedPart:
-            return model_sub(t, 3, 18);
+            return text_model::sub(t, 3, 18);
         case SelfStore::leadingPartInPlace:
-            return model_sub(t, 1, 2) + "!?";
+            return text_model::sub(t, 1, 2) + "!?";
         case SelfStore::lowerLeadingThenPart:
-            return model_lower(model_sub(t, 1, 4)) + model_sub(t, 2, 3);
+            return text_model::lower(text_model::sub(t, 1, 4)) + text_model::sub(t, 2, 3);
         case SelfStore::partThenWhole:
-            return model_sub(t, 2, 3) + t;
+            return text_model::sub(t, 2, 3) + t;
         case SelfStore::wholeThenPart:
-            return t + model_sub(t, 1, 2);
+            return t + text_model::sub(t, 1, 2);
         case SelfStore::lowerOfJoinWithPart:
-            return model_lower(t + model_sub(t, 2, 2));
+            return text_model::lower(t + text_model::sub(t, 2, 2));
         case SelfStore::trimOfJoin:
-            return model_trim("  " + t);
+            return text_model::trim("  " + t);
         case SelfStore::upperThenLower:
-            return model_upper(t) + model_lower(t);
+            return text_model::upper(t) + text_model::lower(t);
         case SelfStore::blanksThenWhole:
             return "  " + t;
     }
@@ -174,21 +149,21 @@ void maps(const std::string& value) {
     const std::string kept = value.substr(0, N);
     const BoundedText<N> source(as_text(value));
     BoundedText<N> out = text_lower(source);
-    EXPECT_EQ(as_string(out), model_lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     out = text_upper(source);
-    EXPECT_EQ(as_string(out), model_upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     out = text_upper(text_lower(source));
-    EXPECT_EQ(as_string(out), model_upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     out = text_lower(text_upper(text_lower(source)));
-    EXPECT_EQ(as_string(out), model_lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     for (int k = 0; k <= static_cast<int>(value.size()); ++k) {
-        const std::string head = model_sub(value, 1, k);
-        const std::string tail = model_sub(value, k + 1, -1);
+        const std::string head = text_model::sub(value, 1, k);
+        const std::string tail = text_model::sub(value, k + 1, -1);
         out = text_lower(text_concat(text_sub(as_text(value), 1, static_cast<Count>(k)),
                                      text_sub(as_text(value), static_cast<Pos>(k + 1), static_cast<Count>(-1))));
-        EXPECT_EQ(as_string(out), model_lower(head + tail).substr(0, N)) << "capacity " << int{N} << ", at " << k;
+        EXPECT_EQ(as_string(out), text_model::lower(head + tail).substr(0, N)) << "capacity " << int{N} << ", at " << k;
         out = text_upper(text_concat(text_lower(source), text_sub(as_text(value), 1, static_cast<Count>(k))));
-        EXPECT_EQ(as_string(out), model_upper(kept + head).substr(0, N)) << "capacity " << int{N} << ", at " << k;
+        EXPECT_EQ(as_string(out), text_model::upper(kept + head).substr(0, N)) << "capacity " << int{N} << ", at " << k;
     }
 }
 

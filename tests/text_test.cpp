@@ -8,6 +8,7 @@
 #include "fake_platform.hpp"
 #include "text/text_ops.hpp"
 #include "text_helpers.hpp"
+#include "text_model.hpp"
 
 namespace {
 
@@ -41,16 +42,6 @@ TEST(BoundedText, AppendStopsAtTheCapacity) {
     EXPECT_EQ(as_string(tag), "ABCD");
 }
 
-// The letters a case mapping changes, byte by byte.
-std::string mapped_plainly(std::string text, char from, char to) {
-    for (char& c : text) {
-        if (c >= from && c <= to) {
-            c = static_cast<char>(c ^ 0x20);
-        }
-    }
-    return text;
-}
-
 // Case mapping works four bytes a step: every byte value, at every place
 // in a step and in the bytes after the last whole step, next to every
 // other kind of byte. Small texts are mapped in whole steps (the bytes
@@ -61,8 +52,8 @@ TEST(TextCase, MapsOnlyTheLettersWhateverTheNeighbours) {
             for (std::size_t at = 0; at < 7; ++at) {
                 std::string before(7, neighbour);
                 before[at] = static_cast<char>(b);
-                const std::string lower = mapped_plainly(before, 'A', 'Z');
-                const std::string upper = mapped_plainly(before, 'a', 'z');
+                const std::string lower = text_model::mapped(before, 'A', 'Z');
+                const std::string upper = text_model::mapped(before, 'a', 'z');
                 const BoundedText<7> small(as_text(before));
                 EXPECT_EQ(as_string(text_lower(small)), lower)
                     << "byte " << b << " at " << at << " beside " << int{neighbour};
