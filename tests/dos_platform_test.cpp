@@ -1,0 +1,200 @@
+// The DOS program's whole run on the host, from dos_main: the DOS platform
+// layer and the shared code linked with a stand-in for DOS's services and
+// the console, so that failures no DOS emulator gives can be scripted: a
+// device that refuses reads, a close that fails.
+//
+// dos::exit never returns, and it may not throw: each run is a death test.
+// The stand-in's exit prints what the run did to standard error, escaped
+// and on one line, and ends the child process with the status asked for.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console.hpp"
+#include "machine.hpp"
+
+extern "C" [[noreturn]] void dos_main();
+
+// The program segment prefix's command tail, as DOS fills it: the length,
+// the text as typed (behind its blank), a CR.
+extern "C" const unsigned char psp_command_tail[128] = {9, ' ', 'L', 'I', 'S', 'T', '.', 'T', 'X', 'T', '\r'};
+
+namespace {
+
+constexpr std::uint16_t listHandle = 7;
+constexpr std::uint16_t fileNotFound = 2;
+
+struct Dos {
+    std::string content;         // the list
+    std::uint16_t readMost = 0;  // the most bytes a read gives
+    int failingRead = 0;         // this read (from 1) fails; 0: none does
+    std::uint16_t readError = 0;
+    std::uint16_t closeError = 0;  // every close fails with it; 0: none
+
+    // What happened.
+    std::size_t offset = 0;
+    int reads = 0;
+    std::vector<std::uint16_t> closed;  // the handles closed, in order
+    std::string out;                    // the bytes written to handle 1
+    std::string console;
+};
+
+Dos machine;
+
+// CR and LF as \r and \n, other bytes outside 20h-7Eh in hex, so that the
+// child's report is one line whatever the bytes.
+std::string escaped(const std::string& bytes) {
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            shown += "\\r";
+        } else if (c == '\n') {
+            shown += "\\n";
+        } else if (c == '\\') {
+            shown += "\\\\";
+        } else if (byte < 0x20 || byte > 0x7E) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+// What the stand-in's exit reports.
+std::string run_report(int status, const std::vector<std::uint16_t>& closed, const std::string& out,
+                       const std::string& console) {
+    std::string report = "exit ";
+    report += std::to_string(status);
+    report += "; closed";
+    for (const std::uint16_t handle : closed) {
+        report += ' ';
+        report += std::to_string(handle);
+    }
+    report += "; out [";
+    report += escaped(out);
+    report += "]; console [";
+    report += escaped(console);
+    report += ']';
+    return report;
+}
+
+}  // namespace
+
+namespace dos {
+
+Result open_read(const char* name) noexcept {
+    if (std::string(name) != "LIST.TXT") {
+        return {fileNotFound, true};
+    }
+    return {listHandle, false};
+}
+
+Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept {
+    EXPECT_EQ(handle, listHandle);
+    if (++machine.reads == machine.failingRead) {
+        return {machine.readError, true};
+    }
+    const std::size_t left = machine.content.size() - machine.offset;
+    const std::size_t most = count < machine.readMost ? count : machine.readMost;
+    const std::size_t n = left < most ? left : most;
+    machine.content.copy(buffer, n, machine.offset);
+    machine.offset += n;
+    return {static_cast<std::uint16_t>(n), false};
+}
+
+Result write(std::uint16_t handle, const char* bytes, std::uint16_t count) noexcept {
+    EXPECT_EQ(handle, 1);
+    machine.out.append(bytes, count);
+    return {count, false};
+}
+
+Result close(std::uint16_t handle) noexcept {
+    machine.closed.push_back(handle);
+    if (machine.closeError != 0) {
+        return {machine.closeError, true};
+    }
+    return {0, false};
+}
+
+void exit(std::uint8_t status) noexcept {
+    std::fputs(run_report(status, machine.closed, machine.out, machine.console).c_str(), stderr);
+    std::fflush(stderr);
+    std::_Exit(status);
+}
+
+}  // namespace dos
+
+namespace console {
+
+void begin() noexcept {}
+
+void show(const char* bytes, std::uint16_t count) noexcept { machine.console.append(bytes, count); }
+
+}  // namespace console
+
+namespace {
+
+// A listing record: name and extension lowered and blank-filled, the
+// description blank-filled to 50, CR LF.
+std::string record(const std::string& name, const std::string& ext, const std::string& desc) {
+    return name + std::string(8 - name.size(), ' ') + "." + ext + std::string(3 - ext.size(), ' ') + " " + desc +
+           std::string(50 - desc.size(), ' ') + "\r\n";
+}
+
+// Reads of 33 bytes: the first ends inside the third line, so that the
+// second read is needed for it but not for the two before it.
+const std::string list = "A.TXT first\r\nB.DOC second\r\nC.ZIP third\r\n";
+constexpr std::uint16_t readMost = 33;
+
+const std::string firstTwo = record("a", "txt", "first") + record("b", "doc", "second");
+const std::string all = firstTwo + record("c", "zip", "third");
+
+struct Case {
+    const char* name;
+    int failingRead;
+    std::uint16_t readError;
+    std::uint16_t closeError;
+    std::string out;
+    int status;
+};
+
+const std::vector<Case> cases = {
+    {"whole_list", 0, 0, 0, all, 0},
+    {"second_read_refused", 2, 5, 0, firstTwo + "\r\nRun-time error #000005\r\n\r\n", 2},
+    {"first_read_refused", 1, 5, 0, "\r\nRun-time error #000005\r\n\r\n", 2},
+    {"read_fault_on_first_read", 1, 30, 0, "\r\nRun-time error #000030\r\n\r\n", 2},
+    // The close on the way out fails too: quietly, no second report.
+    {"second_read_refused_close_fails", 2, 5, 6, firstTwo + "\r\nRun-time error #000005\r\n\r\n", 2},
+    // The close at the end of the list fails: its report, and no second close.
+    {"close_fails", 0, 0, 6, all + "\r\nRun-time error #000006\r\n\r\n", 2},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class DosRun : public testing::TestWithParam<Case> {};
+
+TEST_P(DosRun, WritesRecordsThenReportAndExits) {
+    const Case& c = GetParam();
+    machine = Dos{};
+    machine.content = list;
+    machine.readMost = readMost;
+    machine.failingRead = c.failingRead;
+    machine.readError = c.readError;
+    machine.closeError = c.closeError;
+    const std::string expected = run_report(c.status, {listHandle}, c.out, "");
+    EXPECT_EXIT(dos_main(), testing::ExitedWithCode(c.status), testing::Matcher<const std::string&>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DosRun, testing::ValuesIn(cases),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
