@@ -46,31 +46,6 @@ bool split_command_tail(TextRef commandTail) {
     return inputName.length() == name.length;
 }
 
-// The separators; the description field; name and extension, each lowered
-// and filled with blanks to its width; and the record joined from them.
-void convert_line() {
-    using R = ListingRecord;
-    dotPos = text_find(".", lineText);
-    spacePos = text_find(" ", lineText);
-    descField =
-        text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), R::descWidth))),
-                    text_spaces(R::descWidth));
-    if (dotPos > 0) {
-        nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
-        workNum = static_cast<Pos>(spacePos - dotPos - 1);
-        extField = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
-    } else {
-        nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
-        extField = "";
-    }
-    nameField = text_concat(text_lower(nameField), text_spaces(R::nameWidth));
-    extField = text_concat(text_lower(extField), text_spaces(R::extWidth));
-    recordText = text_concat(
-        text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
-                    text_char(13)),
-        text_char(10));
-}
-
 ExitStatus run_conversion(TextRef commandTail) {
     // A name cut to 66 characters is not the name typed, and may be that
     // of another file: it is not opened, as a name that can't be.

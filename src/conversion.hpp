@@ -5,6 +5,7 @@
 #include "exit.hpp"
 #include "io/input_file.hpp"
 #include "text/bounded_text.hpp"
+#include "text/text_ops.hpp"
 
 // One record a line. Bytes, from 0: base name 0-7, "." 8, extension 9-11,
 // blank 12, description field 13-62 (tag first), CR 63, LF 64.
@@ -36,7 +37,33 @@ extern InputFile inputFile;
 // Sets optionTag and inputName from the command tail. False when the name
 // was longer than inputName holds, and so was cut.
 bool split_command_tail(TextRef commandTail);
-// Turns lineText into the 65-character recordText.
-void convert_line();
+// Turns lineText into the 65-character recordText: the separators; the
+// description field; name and extension, each lowered and filled with
+// blanks to its width; and the record joined from them. Folded into the
+// loop that runs it for every line, which then saves and restores its
+// registers once a run rather than once a line.
+[[gnu::always_inline]] inline void convert_line() {
+    using R = ListingRecord;
+    dotPos = text_find(".", lineText);
+    spacePos = text_find(" ", lineText);
+    descField =
+        text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), R::descWidth))),
+                    text_spaces(R::descWidth));
+    if (dotPos > 0) {
+        nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
+        workNum = static_cast<Pos>(spacePos - dotPos - 1);
+        extField = text_sub(lineText, static_cast<Pos>(dotPos + 1), static_cast<Count>(workNum));
+    } else {
+        nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
+        extField = "";
+    }
+    nameField = text_concat(text_lower(nameField), text_spaces(R::nameWidth));
+    extField = text_concat(text_lower(extField), text_spaces(R::extWidth));
+    recordText = text_concat(
+        text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
+                    text_char(13)),
+        text_char(10));
+}
+
 // The whole run; gives the status the process ends with.
 ExitStatus run_conversion(TextRef commandTail);

@@ -56,7 +56,7 @@ inline TextRef text_bytes(const char* bytes, std::size_t count) noexcept {
 // for short runs two overlapping moves. Texts are short, and a general copy
 // routine costs more in setting up than in moving them.
 template <std::size_t Most>
-void copy_chars(char* to, const char* from, std::size_t n) noexcept {
+[[gnu::always_inline]] inline void copy_chars_folded(char* to, const char* from, std::size_t n) noexcept {
     if constexpr (Most >= 16) {
         if (n >= 16) {
             if constexpr (Most <= 64) {
@@ -99,6 +99,13 @@ void copy_chars(char* to, const char* from, std::size_t n) noexcept {
         to[n / 2] = from[n / 2];
         to[n - 1] = from[n - 1];
     }
+}
+
+// The same, called: for the places that copy a piece whose length the
+// compiler can't bound.
+template <std::size_t Most>
+void copy_chars(char* to, const char* from, std::size_t n) noexcept {
+    copy_chars_folded<Most>(to, from, n);
 }
 
 // Moves n bytes, at most Most (up to 8), from from to to, which may

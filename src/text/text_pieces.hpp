@@ -63,6 +63,8 @@ FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexce
         std::memcpy(to, from, word);
     } else if constexpr (Most <= fixedMost && Most <= Readable && Most <= Writable) {
         copy_chars<Most>(to, from, Most);
+    } else if constexpr (Most > 32) {
+        copy_chars_folded<Most>(to, from, n);
     } else {
         copy_chars<Most>(to, from, n);
     }

@@ -1,0 +1,110 @@
+// The scan of the line reader's common path: the bytes that stop a run of
+// ordinary characters, and the run's end found a step of several bytes at
+// a time. Used by read_line, which is folded into its caller.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace line_scan {
+
+constexpr char cr = '\r';
+constexpr char lf = '\n';
+constexpr char ctrlZ = '\x1A';
+
+// The bytes that end a run of ordinary characters.
+constexpr auto stopsRun = [] {
+    std::array<bool, 256> stops{};
+    stops[static_cast<unsigned char>(cr)] = true;
+    stops[static_cast<unsigned char>(lf)] = true;
+    stops[static_cast<unsigned char>(ctrlZ)] = true;
+    stops[0] = true;
+    return stops;
+}();
+
+#if defined(__SSE2__)
+
+// The end of the run of ordinary bytes in block from from, at most limit,
+// with the run copied to to on the way (one pass over the bytes), which has
+// room for limit - from bytes. Sixteen bytes a step: every stop byte is 1Ah
+// or below, and one unsigned minimum with 1Ah and a compare finds every
+// byte that low; only those are looked up. A step is stored whole before
+// it is looked at; bytes past the run's end are of no account.
+[[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
+                                                    char* to) noexcept {
+    const __m128i lastLow = _mm_set1_epi8(ctrlZ);
+    const char* at = block + from;
+    const char* const end = block + limit;
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
+        auto lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastLow), bytes)));
+        while (lows != 0) {
+            const char* const low = at + __builtin_ctz(lows);
+            if (stopsRun[static_cast<unsigned char>(*low)]) {
+                return static_cast<std::uint16_t>(low - block);
+            }
+            lows &= lows - 1;
+        }
+        to += 16;
+        at += 16;
+    }
+    while (at != end && !stopsRun[static_cast<unsigned char>(*at)]) {
+        *to++ = *at++;
+    }
+    return static_cast<std::uint16_t>(at - block);
+}
+
+#else
+
+// A machine word, as wide as the registers: four bytes on the 386, eight
+// on a 64-bit machine.
+using Word = std::uintptr_t;
+constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
+constexpr Word highs = ones * 0x80;
+
+// True when some byte of word may be below 1Bh: true for every word that
+// has one, and also for some words with a byte of 9Bh or above, which are
+// then looked at byte by byte for nothing. Every byte that stops a run
+// (00h, LF, CR, Ctrl-Z) is that low, so a word that gives false is all
+// ordinary bytes.
+constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & highs) != 0; }
+
+// The end of the run of ordinary bytes in block from from, at most limit,
+// with the run copied to to on the way (one pass over the bytes), which has
+// room for limit - from bytes. A word a step, stored whole before it is
+// looked at; only a word with a byte below 1Bh is looked at byte by byte
+// (a tab, or another low byte that stops nothing, lets the scan go on).
+[[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
+                                                    char* to) noexcept {
+    const char* at = block + from;
+    const char* const end = block + limit;
+    while (static_cast<std::size_t>(end - at) >= sizeof(Word)) {
+        Word word = 0;
+        std::memcpy(&word, at, sizeof word);
+        std::memcpy(to, &word, sizeof word);
+        if (has_low_byte(word)) {
+            for (std::size_t i = 0; i < sizeof word; ++i) {
+                if (stopsRun[static_cast<unsigned char>(at[i])]) {
+                    return static_cast<std::uint16_t>(at + i - block);
+                }
+            }
+        }
+        to += sizeof word;
+        at += sizeof word;
+    }
+    while (at != end && !stopsRun[static_cast<unsigned char>(*at)]) {
+        *to++ = *at++;
+    }
+    return static_cast<std::uint16_t>(at - block);
+}
+
+#endif
+
+}  // namespace line_scan
