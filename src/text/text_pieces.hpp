@@ -93,10 +93,6 @@ FOLIAN_FOLDED void put_mapped_quad(char* to, const char* from) noexcept {
     std::memcpy(to, &quad, 4);
 }
 
-// Maps n bytes, at most Most, from from to to (the same place, or places
-// that do not overlap) by flip_case; with Readable and Writable as for
-// put_chars, a small piece is mapped in whole steps of four. Every loop is
-// bounded by Most too, so that no step is compiled that Most rules out.
 // Maps n bytes, at most Most, from from to to one by one.
 template <char From, char To, std::size_t Most>
 FOLIAN_FOLDED char* put_mapped_bytes(char* to, const char* from, std::uint8_t n) noexcept {
@@ -107,6 +103,10 @@ FOLIAN_FOLDED char* put_mapped_bytes(char* to, const char* from, std::uint8_t n)
     return to + n;
 }
 
+// Maps n bytes, at most Most, from from to to (the same place, or places
+// that do not overlap) by flip_case; with Readable and Writable as for
+// put_chars, a small piece is mapped in whole steps of four. Every loop is
+// bounded by Most too, so that no step is compiled that Most rules out.
 template <char From, char To, std::size_t Most, std::size_t Readable, std::size_t Writable>
 FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
     constexpr std::size_t steps = (Most + 3) / 4;
