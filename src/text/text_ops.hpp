@@ -13,6 +13,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -46,60 +47,43 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
     return {source.chars + first, n};
 }
 
-// A word of the machine's register width: eight bytes on a 64-bit machine,
-// four on the 386.
-using Word = std::uintptr_t;
-inline constexpr Word onesInBytes = ~Word{0} / 0xFF;  // 01h in every byte
-inline constexpr Word highBits = onesInBytes * 0x80;
-inline constexpr Word lowSevens = onesInBytes * 0x7F;
+#if defined(__SSE2__)
 
 // The offset of the first byte c among the n bytes at chars, n when there
-// is none: a word at a time, the last word ending at n (it may look again
-// at bytes that the words before it passed, which hold no c). Only the n
-// bytes are read. A byte of word ^ pattern that is 0 is a hit; the quick
-// test may also mark bytes behind a hit, never one before it, so on a
-// little-endian machine the lowest mark is the first hit; on a big-endian
-// one the exact test is taken.
-FOLIAN_FOLDED std::uint8_t offset_in_words(char c, const char* chars, std::uint8_t n) noexcept {
-    constexpr std::uint8_t size = sizeof(Word);
-    if (n < size) {
-        for (std::uint8_t at = 0; at < n; ++at) {
-            if (chars[at] == c) {
-                return at;
+// is none: sixteen bytes a compare where there are that many, else a word
+// at a time; the last step ends at n (it may look again at bytes that the
+// step before passed, which hold no c). Only the n bytes are read.
+FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
+    if (n < 16) {
+        // A byte of word ^ pattern that is 0 is a hit. The test may also
+        // mark bytes behind a hit, never one before it, so on a machine
+        // with SSE2, which is little-endian, the lowest mark is the first.
+        static_assert(std::endian::native == std::endian::little);
+        using Word = std::uint64_t;
+        constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
+        if (n < sizeof(Word)) {
+            for (std::uint8_t at = 0; at < n; ++at) {
+                if (chars[at] == c) {
+                    return at;
+                }
             }
+            return n;
         }
-        return n;
-    }
-    const Word pattern = onesInBytes * static_cast<unsigned char>(c);
-    std::uint8_t at = 0;
-    for (;;) {
-        Word word = 0;
-        std::memcpy(&word, chars + at, size);
-        const Word x = word ^ pattern;
-        if constexpr (std::endian::native == std::endian::little) {
-            const Word hits = (x - onesInBytes) & ~x & highBits;
+        const Word pattern = ones * static_cast<unsigned char>(c);
+        std::uint8_t at = 0;
+        for (;;) {
+            Word word = 0;
+            std::memcpy(&word, chars + at, sizeof word);
+            const Word x = word ^ pattern;
+            const Word hits = (x - ones) & ~x & (ones * 0x80);
             if (hits != 0) {
                 return static_cast<std::uint8_t>(at + std::countr_zero(hits) / 8);
             }
-        } else {
-            const Word hits = ~(((x & lowSevens) + lowSevens) | x | lowSevens);
-            if (hits != 0) {
-                return static_cast<std::uint8_t>(at + std::countl_zero(hits) / 8);
+            if (at + sizeof word == n) {
+                return n;
             }
+            at = static_cast<std::uint8_t>(n - sizeof word);
         }
-        if (at + size == n) {
-            return n;
-        }
-        at = at + 2 * size <= n ? static_cast<std::uint8_t>(at + size) : static_cast<std::uint8_t>(n - size);
-    }
-}
-
-#if defined(__SSE2__)
-
-// The same, sixteen bytes a compare where there are that many.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
-    if (n < 16) {
-        return offset_in_words(c, chars, n);
     }
     const __m128i pattern = _mm_set1_epi8(c);
     std::uint8_t at = 0;
