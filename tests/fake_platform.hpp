@@ -51,4 +51,18 @@ void reset(const std::string& content = "");
 // Runs the program as main does, with that command tail; gives the exit status.
 std::uint8_t run_program(const std::string& commandTail);
 
+// Whether use(), run in a fresh world, ends the run with the run failure
+// 303 of a join of 255 characters or more: its report alone on standard
+// output, and exit status 2.
+template <class Use>
+bool fails_with_303(Use use) {
+    reset();
+    try {
+        use();
+        return false;
+    } catch (const Exit& exit) {
+        return exit.status == 2 && world.out == "\r\nRun-time error #000303\r\n\r\n";
+    }
+}
+
 }  // namespace fake

@@ -186,20 +186,12 @@ TEST(TextCaseOfShapes, MapsJoinsNestingsAndShortTexts) {
 TEST(TextConcatPassedOn, FailsAtTheLimitInEveryOperation) {
     const std::string a(200, 'a');
     const std::string b(55, 'b');
-    const auto fails = [](auto use) {
-        fake::reset();
-        try {
-            use();
-            return false;
-        } catch (const fake::Exit& exit) {
-            return exit.status == 2 && fake::world.out == "\r\nRun-time error #000303\r\n\r\n";
-        }
-    };
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_find("x", text_concat(as_text(a), as_text(b)))); }));
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_find(text_concat(as_text(a), as_text(b)), "x")); }));
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_sub(text_concat(as_text(a), as_text(b)), 1, 2)); }));
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_trim(text_concat(as_text(b), as_text(a)))); }));
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_find("b", text_lower(text_concat(as_text(a), as_text(b))))); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_find("x", text_concat(as_text(a), as_text(b)))); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_find(text_concat(as_text(a), as_text(b)), "x")); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_sub(text_concat(as_text(a), as_text(b)), 1, 2)); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_trim(text_concat(as_text(b), as_text(a)))); }));
+    EXPECT_TRUE(fake::fails_with_303(
+        [&] { static_cast<void>(text_find("b", text_lower(text_concat(as_text(a), as_text(b))))); }));
     // Below the limit the same calls give their results.
     EXPECT_EQ(text_find("b", text_concat(as_text(a), text_sub(as_text(b), 1, 54))), 201);
     EXPECT_EQ(as_string(text_sub(text_concat(as_text(a), text_sub(as_text(b), 1, 54)), 200, 2)), "ab");

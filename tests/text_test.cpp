@@ -210,20 +210,12 @@ TEST(TextConcat, FailsAtTheLimitWhereverTheJoinIs) {
     fiftyFour = as_text(std::string(54, 'b'));
     EXPECT_EQ(Text(text_concat(two, fiftyFour)).length(), 254);
 
-    const auto fails = [](auto join_and_use) {
-        fake::reset();
-        try {
-            join_and_use();
-            return false;
-        } catch (const fake::Exit& exit) {
-            return exit.status == 2 && fake::world.out == "\r\nRun-time error #000303\r\n\r\n";
-        }
-    };
-    EXPECT_TRUE(fails([&] { [[maybe_unused]] BoundedText<3> three = text_concat(two, fiftyFive); }));
-    EXPECT_TRUE(fails([&] { static_cast<void>(text_concat(text_lower(two), text_upper(fiftyFive))); }));
-    EXPECT_TRUE(fails([&] { [[maybe_unused]] Text joined = text_concat(text_concat(two, fiftyFour), "x"); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { [[maybe_unused]] BoundedText<3> three = text_concat(two, fiftyFive); }));
+    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_concat(text_lower(two), text_upper(fiftyFive))); }));
     EXPECT_TRUE(
-        fails([&] { [[maybe_unused]] Text joined = text_concat(text_spaces(1), text_concat(fiftyFour, two)); }));
+        fake::fails_with_303([&] { [[maybe_unused]] Text joined = text_concat(text_concat(two, fiftyFour), "x"); }));
+    EXPECT_TRUE(fake::fails_with_303(
+        [&] { [[maybe_unused]] Text joined = text_concat(text_spaces(1), text_concat(fiftyFour, two)); }));
 }
 
 // A join, or a case mapping, stored in a text that its pieces lie in.
