@@ -3,7 +3,7 @@ BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist sanitize memcheck fuzz lint clean
+.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -148,7 +148,6 @@ dos-dist: dos
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
 # Made after FOLIAN.ZIP, whose program it holds (one DOS build at a time);
 # then the checker's own tests, and the check of the package.
-.PHONY: freedos
 FREEDOS_SOURCE ?=
 freedos: dos-dist
 	cmake -S . -B $(DOS_BUILD) -DFOLIAN_MAINTAINER="$$MAINTAINER" \
