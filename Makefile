@@ -2,8 +2,10 @@
 BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# This tree's root, whatever the folder make runs in.
+ROOT       := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
-.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
+.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos test-freedos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -124,7 +126,22 @@ dos:
 test-dos: dos-dist
 	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD)/host -j $(JOBS)
-	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS)
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -LE freedos
+
+# FOLIAN.COM's tests on the FreeDOS kernel and its shell FreeCOM, booted
+# under qemu from the FreeDOS floppy FREEDOS_BOOT (by default
+# ../shared/freedos/boot.img beside this tree), in the host build of
+# test-dos: the DOSBox cases again, a full disk in B: and the FreeDOS
+# package run from the PATH. Needs qemu-system-i386 (Debian:
+# qemu-system-x86) and mtools.
+FREEDOS_BOOT ?= $(ROOT)/../shared/freedos/boot.img
+test-freedos: freedos
+	@test -f "$(abspath $(FREEDOS_BOOT))" || { echo "make test-freedos: no FreeDOS boot floppy at" \
+	  "$(abspath $(FREEDOS_BOOT)); put it there or give its place as FREEDOS_BOOT=FILE" >&2; exit 1; }
+	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) \
+	  -DFOLIAN_FREEDOS_BOOT=$(abspath $(FREEDOS_BOOT)) $(CMAKE_ARGS)
+	cmake --build $(DOS_BUILD)/host -j $(JOBS)
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -L freedos
 
 # FOLIAN.COM against a DOS program that makes the same DOS calls and
 # converts nothing, under DOSBox at a fixed cycle count.
@@ -192,7 +209,7 @@ fuzz:
 # finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/% tests/dos/% tests/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
-DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY,-DFOLIAN_$(n)='""')
+DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
