@@ -118,7 +118,7 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM and EXEC.COM from dosDir), the batch file, DOSBox's configuration and
+    // SCREEN.COM, EXEC.COM and TEXTS.COM from dosDir), the batch file, DOSBox's configuration and
     // home, and for each of the first floppies drives (A:, B:) an empty
     // 360 KB FAT image, A.IMG and B.IMG.
     Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0);
@@ -139,6 +139,9 @@ public:
     int add_exec_case(const std::string& mode, const std::string& tail, Cursor start, const Display& display = {});
     // A case with no program between SCREEN FILL and SCREEN SAVE.
     int add_screen_only(Cursor start, const Display& display = {});
+    // A command alone (a tool of the tests), its output to a file of its
+    // own on C:, its ERRORLEVEL recorded; no screen is set up or saved.
+    int add_command(const std::string& command);
 
     // Writes the batch file and runs DOSBox once; true when the batch file
     // ran to its end. log gets what went wrong otherwise.
@@ -149,6 +152,7 @@ public:
 private:
     [[nodiscard]] std::string file_name(const char* prefix, int number, const char* ext) const;
     int begin_case(bool outputOnC, Cursor start, const Display& display);
+    void record_level(int number);
     void end_case(int number, const Display& display);
 
     fs::path root_;
