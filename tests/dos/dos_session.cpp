@@ -275,7 +275,7 @@ Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int flo
     fs::remove_all(root_);
     fs::create_directories(driveC_);
     fs::create_directories(root_ / "home");
-    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM"}) {
+    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM", "TEXTS.COM"}) {
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {
@@ -313,19 +313,32 @@ int Session::begin_case(bool outputOnC, Cursor start, const Display& display) {
     return number;
 }
 
-void Session::end_case(int number, const Display& display) {
+void Session::record_level(int number) {
     // The shell opens a redirection's file even when the IF is false, so
     // each level appends a line of its own and the highest one counts.
     const std::string levels = on_c(file_name("E", number, ".TXT"));
     for (int level = 0; level <= 3; ++level) {
         batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " + std::to_string(level) + " >>" + levels);
     }
+}
+
+void Session::end_case(int number, const Display& display) {
+    record_level(number);
     batch_.push_back(screenTool + " SAVE " + hex(display.segment, 4) + " " + on_c(file_name("S", number, ".BIN")));
 }
 
 int Session::add_screen_only(Cursor start, const Display& display) {
     const int number = begin_case(false, start, display);
     batch_.push_back(screenTool + " SAVE " + hex(display.segment, 4) + " " + on_c(file_name("S", number, ".BIN")));
+    return number;
+}
+
+int Session::add_tool_case(const std::string& command) {
+    const int number = static_cast<int>(outputOnC_.size());
+    outputOnC_.push_back(true);
+    segments_.push_back(colourSegment);
+    batch_.push_back(command + " >" + on_c(file_name("O", number, ".TXT")));
+    record_level(number);
     return number;
 }
 

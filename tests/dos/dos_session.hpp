@@ -123,10 +123,10 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM and EXEC.COM from dosDir), the batch file, DOSBox's
-    // configuration and home, and for each of the first floppies floppy
-    // drives an empty 360 KB FAT image: A.IMG and B.IMG under DOSBox; under
-    // FreeDOS, whose A: is the boot floppy, B.IMG only.
+    // SCREEN.COM, EXEC.COM and TEXTS.COM from dosDir), the batch file,
+    // DOSBox's configuration and home, and for each of the first floppies
+    // floppy drives an empty 360 KB FAT image: A.IMG and B.IMG under
+    // DOSBox; under FreeDOS, whose A: is the boot floppy, B.IMG only.
     Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0, Dos dos = Dos::dosbox);
 
     [[nodiscard]] const fs::path& drive_c() const { return driveC_; }
@@ -150,6 +150,9 @@ public:
     // A line of the batch file as it is, between cases: SET, CD. The cases'
     // files and SCREEN.COM are named from C:\, so cases run in any folder.
     void add_command(const std::string& line) { batch_.push_back(line); }
+    // A command alone (a tool of the tests), its output to a file of its
+    // own on C:, its ERRORLEVEL recorded; no screen is set up or saved.
+    int add_tool_case(const std::string& command);
 
     // Writes the batch file and runs DOSBox once, or boots FreeDOS once;
     // true when the batch file ran to its end. log gets what went wrong
@@ -161,6 +164,7 @@ public:
 private:
     [[nodiscard]] std::string file_name(const char* prefix, int number, const char* ext) const;
     int begin_case(bool outputOnC, Cursor start, const Display& display);
+    void record_level(int number);
     void end_case(int number, const Display& display);
     bool run_dosbox(std::string& log);
     bool run_freedos(std::string& log);

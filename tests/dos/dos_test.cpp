@@ -1142,4 +1142,37 @@ TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
     }
 }
 
+// ---- The text code's 386 paths, inside DOS ----------------------------------------
+//
+// TEXTS.COM runs text_find with one character and the copies of every
+// length, as FOLIAN.COM's build compiles them, against plain loops; it
+// names each case that differs and ends with a line that says what ran.
+
+class TextsSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("texts"), FOLIAN_DOS_DIR, Adapter::colour);
+        number = session->add_tool_case("TEXTS");
+        failure.clear();
+        static_cast<void>(session->run(failure));
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline int number = -1;
+    static inline std::string failure = "the session was not set up";
+};
+
+TEST_F(TextsSession, FindAndCopiesOfThe386AreThePlainLoopsOnEveryLengthAndAlignment) {
+    const dostest::CaseResult result = session->result(number);
+    ASSERT_TRUE(result.output.has_value()) << "TEXTS.COM wrote no output";
+    const std::string& out = *result.output;
+    const std::string last = "differing\r\n";
+    // Only the summary line: any line before it is a case that differed.
+    EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
+    EXPECT_TRUE(out.starts_with("TEXTS: ") && out.ends_with(" copies, 0 " + last)) << out;
+    EXPECT_EQ(result.level, 0) << out;
+}
+
 }  // namespace
