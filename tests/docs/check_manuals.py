@@ -93,11 +93,14 @@ def block_after(lines, prompt):
 
 def check_pairs(program, folder, faults):
     seen = {}
+    given = {}  # each line is run once (the manuals show the same lines): under Wine a run takes seconds
     for manual in MANUALS:
         pairs = shown_pairs((ROOT / manual).read_text(encoding="utf-8"))
         seen[manual] = [shown for shown, _, _ in pairs]
         for shown, data, record in pairs:
-            result = run(program, ["list.bbs"], folder, data + b"\r\n")  # a line of a list, as DOS ends it
+            if data not in given:
+                given[data] = run(program, ["list.bbs"], folder, data + b"\r\n")  # a line of a list, as DOS ends it
+            result = given[data]
             expected = record.encode("latin-1").ljust(RECORD - 2) + b"\r\n"
             if (result.returncode, result.stdout, result.stderr) != (0, expected, b""):
                 faults.append(f"{manual}: {shown} gives {result.stdout!r} with status {result.returncode},"
