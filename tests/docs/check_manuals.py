@@ -137,10 +137,10 @@ def check_usage(program, folder, faults):
         if shown is None:
             faults.append(f"{manual}: no {prompt!r} showing the usage message")
             continue
-        below = shown[len(message) : len(message) + 1]
-        if shown[: len(message)] != message or below not in ([], [""], [".fi"]) and not below[0].startswith(
-            ("$ ", "C:\\")
-        ):
+        # Below the message: the block's end, or the next command.
+        below = (shown[len(message) : len(message) + 1] or [""])[0]
+        ends = below in ("", ".fi") or below.startswith(("$ ", "C:\\"))
+        if shown[: len(message)] != message or not ends:
             faults.append(f"{manual}: below {prompt!r} it shows {shown[: len(message) + 1]},"
                           f" not the usage message's lines {message} and then no more")
         if manual in ("README.md", "doc/folian.1") and shown[len(message) : len(message) + 2] != ["$ echo $?", "1"]:
