@@ -84,7 +84,8 @@ package:
 
 # Every release file of the checked-out commit in RELEASE_DIR, built from its
 # source tarball with the commit's time stamps: the tarball, the Debian
-# package (for MAINTAINER), the Windows zip, FOLIAN.ZIP and SHA256SUMS.
+# package (for MAINTAINER), the Windows zip, the BBS archive (FOLIAN10.ZIP
+# for 1.0.0), the FreeDOS package (freedos/FOLIAN.ZIP) and SHA256SUMS.
 # release-check checks them (tests/release/check_release.py says how).
 RELEASE_DIR ?= build-release
 release:
@@ -105,13 +106,14 @@ test-windows: windows
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # $(WINDOWS_BUILD)/folian-<version>-win64.zip, as Windows users download it:
-# folian.exe, README.txt (from doc/windows) and LICENSE.txt; then the
-# checker's own tests, and the check of the archive.
+# folian.exe (stripped, kept as $(WINDOWS_BUILD)/doc/windows/folian.exe),
+# README.txt (from doc/windows) and LICENSE.txt; then the checker's own
+# tests, and the check of the archive.
 VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows-dist: windows
 	cmake --build $(WINDOWS_BUILD) --target windows_dist
 	python3 tests/dist/check_win64_test.py
-	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/folian.exe
+	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/doc/windows/folian.exe
 
 # FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
 # 16-bit code generation and linked by GNU ld into a flat .COM image.
@@ -150,20 +152,22 @@ test-freedos: freedos
 bench-dos: dos all
 	python3 bench/dos_run.py --build $(BUILD) --dos-build $(DOS_BUILD) --dir $(BENCH_DIR)/dos
 
-# build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas:
-# FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then the checker's
-# own tests, and the check of the archive.
+# $(DOS_BUILD)/FOLIAN10.ZIP (for 1.0.0: its 8.3 name holds the version, as
+# packaging/bbs_name.py gives it), as DOS software is handed around on BBS
+# file areas: FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then
+# the checker's own tests, and the check of the archive.
+BBS_ZIP = $(shell python3 packaging/bbs_name.py $(VERSION))
 dos-dist: dos
 	cmake --build $(DOS_BUILD) --target dos_dist
 	python3 tests/dist/check_dist_test.py
-	python3 tests/dist/check_dist.py $(DOS_BUILD)/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
+	python3 tests/dist/check_dist.py $(DOS_BUILD)/$(BBS_ZIP) $(DOS_BUILD)/FOLIAN.COM
 
 # $(DOS_BUILD)/freedos/FOLIAN.ZIP, the FreeDOS package (FDINST INSTALL
 # FOLIAN.ZIP): APPINFO\FOLIAN.LSM, BIN\FOLIAN.COM, DOC\FOLIAN\ with the
 # manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
 # maintainer is MAINTAINER when given, else the folian developers; its
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
-# Made after FOLIAN.ZIP, whose program it holds (one DOS build at a time);
+# Made after the BBS archive, whose program it holds (one DOS build at a time);
 # then the checker's own tests, and the check of the package.
 FREEDOS_SOURCE ?=
 freedos: dos-dist
