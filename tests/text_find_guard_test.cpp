@@ -11,8 +11,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <string>
 
 #include "text/text_ops.hpp"
@@ -48,7 +48,7 @@ public:
     TextRef before_guard(int guard, const std::string& chars) {
         char* const end = base_ + (2 * guard + 1) * page_;
         char* const at = end - chars.size();
-        std::memcpy(at, chars.data(), chars.size());
+        std::copy(chars.begin(), chars.end(), at);
         return {at, static_cast<std::uint8_t>(chars.size())};
     }
 

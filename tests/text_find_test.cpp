@@ -47,7 +47,7 @@ TEST(TextFind, EveryPlaceOfEveryPieceOfALargerText) {
                         if (!inside && !behind) {
                             continue;
                         }
-                        const auto at = static_cast<std::size_t>(first + place);
+                        const std::size_t at = static_cast<std::size_t>(first) + static_cast<std::size_t>(place);
                         chars.replace(at, needle.size(), needle);
                         expect_as_the_model(needle, chars, first, length, inside ? "inside" : "behind", place);
                         chars.replace(at, needle.size(), needle.size(), filler[0]);
