@@ -16,44 +16,15 @@
 
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "line_lists.hpp"
 #include "line_model.hpp"
 
 namespace {
 
 using line_model::Call;
 
-// The bytes that stop a run, and low (and high) bytes that stop nothing
-// but that a scan's first test of a step or word may let through to its
-// second: a tab, 01h, 19h and 1Bh, one each side of the stops' range; 9Bh
-// and FFh, which the word test may take for low bytes.
-const std::vector<char> bytesThatMatter = {'\r', '\n', '\x1A', '\0', '\t', '\x01', '\x19', '\x1B', '\x9B', '\xFF'};
-
-// Lines around one and two 16-byte steps, around the 255-byte cut, and
-// longer than a block.
-const std::size_t lineLengths[] = {15, 16, 17, 254, 255, 256, 1100};
-
-// The line before every case's line, and the one after it.
-const std::string before = "A.B x\tdesc\r\n";
-const std::string after = "\r\nC.D next\r\n";
-
-struct Placed {
-    std::size_t offset;
-    char byte;
-};
-
-// A line of length ordinary characters, no two neighbours alike, with the
-// bytes placed at their offsets; between the line before and the one
-// after.
-std::string list_with(std::size_t length, std::initializer_list<Placed> placed) {
-    std::string line;
-    for (std::size_t i = 0; i < length; ++i) {
-        line += static_cast<char>('a' + i % 26);
-    }
-    for (const Placed& p : placed) {
-        line[p.offset] = p.byte;
-    }
-    return before + line + after;
-}
+using line_lists::bytesThatMatter;
+using line_lists::list_with;
 
 std::string shown(char byte) { return std::to_string(static_cast<unsigned char>(byte)); }
 
@@ -127,25 +98,11 @@ void check(const std::string& list, std::size_t at, const std::string& what) {
     }
 }
 
-// The offsets of a line at which a byte is placed: every one in a line of
-// up to 256 bytes; in a longer one the first three steps, the steps around
-// each cut, and the last three.
-std::vector<std::size_t> offsets_in(std::size_t length) {
-    std::vector<std::size_t> offsets;
-    for (std::size_t i = 0; i < length; ++i) {
-        const std::size_t fromCut = i % line_model::lineLimit;
-        if (length <= 256 || i < 48 || i + 48 >= length || fromCut < 24 || fromCut + 24 >= line_model::lineLimit) {
-            offsets.push_back(i);
-        }
-    }
-    return offsets;
-}
-
 TEST(ReaderModel, OneByteThatMattersAtEveryOffset) {
-    for (const std::size_t length : lineLengths) {
+    for (const std::size_t length : line_lists::lineLengths) {
         for (const char byte : bytesThatMatter) {
-            for (const std::size_t offset : offsets_in(length)) {
-                check(list_with(length, {{offset, byte}}), before.size() + offset,
+            for (const std::size_t offset : line_lists::offsets_in(length)) {
+                check(list_with(length, {{offset, byte}}), line_lists::before.size() + offset,
                       "byte " + shown(byte) + " at " + std::to_string(offset) + " of a line of " +
                           std::to_string(length));
             }
@@ -157,12 +114,13 @@ TEST(ReaderModel, OneByteThatMattersAtEveryOffset) {
 // ones), the first at every offset of the step, the second at every offset
 // after it: in the first step of a line, and in the step that meets the cut.
 TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
-    for (const auto& [length, step] : {std::pair<std::size_t, std::size_t>{40, 0}, {256, 240}}) {
+    for (const auto& [length, step] : line_lists::pairSteps) {
         for (std::size_t i = 0; i < 16; ++i) {
             for (std::size_t j = i + 1; j < 16; ++j) {
                 for (const char first : bytesThatMatter) {
                     for (const char second : bytesThatMatter) {
-                        check(list_with(length, {{step + i, first}, {step + j, second}}), before.size() + step + j,
+                        check(list_with(length, {{step + i, first}, {step + j, second}}),
+                              line_lists::before.size() + step + j,
                               "bytes " + shown(first) + " at " + std::to_string(step + i) + " and " + shown(second) +
                                   " at " + std::to_string(step + j) + " of a line of " + std::to_string(length));
                     }

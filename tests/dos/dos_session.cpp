@@ -267,7 +267,7 @@ Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int flo
     fs::remove_all(root_);
     fs::create_directories(driveC_);
     fs::create_directories(root_ / "home");
-    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM"}) {
+    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM", "LINES.COM"}) {
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {
@@ -337,6 +337,8 @@ int Session::add_exec_case(const std::string& mode, const std::string& tail, Cur
     end_case(number, display);
     return number;
 }
+
+void Session::add_command(const std::string& command) { batch_.push_back(command); }
 
 bool Session::run(std::string& log) {
     std::string batch = "@echo off\r\n";

@@ -117,10 +117,10 @@ struct CaseResult {
 
 class Session {
 public:
-    // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM and EXEC.COM from dosDir), the batch file, DOSBox's configuration and
-    // home, and for each of the first floppies drives (A:, B:) an empty
-    // 360 KB FAT image, A.IMG and B.IMG.
+    // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM,
+    // SCREEN.COM, EXEC.COM and LINES.COM from dosDir), the batch file,
+    // DOSBox's configuration and home, and for each of the first floppies
+    // drives (A:, B:) an empty 360 KB FAT image, A.IMG and B.IMG.
     Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0);
 
     [[nodiscard]] const fs::path& drive_c() const { return driveC_; }
@@ -139,6 +139,9 @@ public:
     int add_exec_case(const std::string& mode, const std::string& tail, Cursor start, const Display& display = {});
     // A case with no program between SCREEN FILL and SCREEN SAVE.
     int add_screen_only(Cursor start, const Display& display = {});
+
+    // A line of the batch file as it stands, between the cases.
+    void add_command(const std::string& command);
 
     // Writes the batch file and runs DOSBox once; true when the batch file
     // ran to its end. log gets what went wrong otherwise.
