@@ -6,6 +6,7 @@
 
 #include "console.hpp"
 #include "machine.hpp"
+#include "platform/open_files.hpp"
 
 namespace {
 
@@ -14,30 +15,8 @@ constexpr std::uint16_t standardOutput = 1;
 // code; it is given the code of "insufficient disk space".
 constexpr platform::ErrorNumber diskFull = 39;
 
-// Files open now, closed on the way out. folian opens one at a time.
-constexpr int maxOpen = 4;
-struct OpenFile {
-    bool open;
-    std::uint16_t handle;
-};
-constinit OpenFile openFiles[maxOpen] = {};
-
-void track(std::uint16_t handle) noexcept {
-    for (OpenFile& slot : openFiles) {
-        if (!slot.open) {
-            slot = {true, handle};
-            return;
-        }
-    }
-}
-
-void untrack(std::uint16_t handle) noexcept {
-    for (OpenFile& slot : openFiles) {
-        if (slot.open && slot.handle == handle) {
-            slot.open = false;
-        }
-    }
-}
+// Files open now, closed on the way out.
+constinit platform::OpenFiles openFiles = {};
 
 }  // namespace
 
@@ -54,7 +33,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (opened.failed) {
         return false;
     }
-    track(opened.value);
+    track(openFiles, opened.value);
     handle = opened.value;
     return true;
 }
@@ -68,7 +47,7 @@ ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexce
 }
 
 ErrorNumber file_close(FileHandle handle) noexcept {
-    untrack(handle);
+    untrack(openFiles, handle);
     const dos::Result closed = dos::close(handle);
     return closed.failed ? closed.value : 0;
 }
@@ -84,11 +63,9 @@ ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
 void console_write(const char* bytes, std::uint16_t count) noexcept { console::show(bytes, count); }
 
 void process_exit(std::uint8_t status) {
-    for (OpenFile& slot : openFiles) {
-        if (slot.open) {
-            slot.open = false;
-            static_cast<void>(dos::close(slot.handle));
-        }
+    FileHandle open = 0;
+    while (take_open(openFiles, open)) {
+        static_cast<void>(dos::close(open));
     }
     dos::exit(status);
 }
