@@ -410,6 +410,9 @@ TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
 // the same.
 TEST(EndToEnd, ClosedStandardErrorChangesNothingElse) {
     LINUX_ONLY("a closed descriptor");
+    if (FOLIAN_UNDER_MEMCHECK != 0) {
+        GTEST_SKIP() << "valgrind does not start with descriptor 2 closed";
+    }
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const std::string expected = run(folder.path(), {"list.txt"}).out;
