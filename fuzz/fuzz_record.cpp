@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     optionTag = text_bytes(tag.data(), tag.size());
+    const std::string line(lineText.data(), lineText.length());
     convert_line();
 
     const std::string record(recordText.data(), recordText.length());
@@ -41,5 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(record[i] < 'A' || record[i] > 'Z');
     }
     FUZZ_CHECK(record.compare(13, tag.size(), tag) == 0);
+    // Behind the tag, up to its trailing blanks, the field holds characters
+    // of the 50 that follow the line's first blank (or begin it), in order.
+    const std::size_t blank = line.find(' ');
+    const std::string window = line.substr(blank == std::string::npos ? 0 : blank + 1, ListingRecord::descWidth);
+    const std::string shown = record.substr(13 + tag.size(), ListingRecord::descWidth - tag.size());
+    FUZZ_CHECK(window.find(shown.substr(0, shown.find_last_not_of(' ') + 1)) != std::string::npos);
     return 0;
 }

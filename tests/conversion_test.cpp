@@ -6,6 +6,7 @@
 
 #include "conversion.hpp"
 #include "fake_platform.hpp"
+#include "output.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -37,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{" list.txt/abc", "ABC ", "LIST.TXT"}, SplitCase{" /abc", "ABC ", ""},
                     SplitCase{" dir/list.txt", "LIS ", "DIR"}, SplitCase{" list.txt extra", "", "LIST.TXT EXTRA"},
                     SplitCase{"\tlist.txt", "", "LIST.TXT"}, SplitCase{" list.txt\t", "", "LIST.TXT\t"},
-                    SplitCase{" list.txt /\t\t\tx", " ", "LIST.TXT"}));
+                    SplitCase{" list.txt /\t\t\tx", " ", "LIST.TXT"},
+                    // DOS gives no blank before a tail typed straight after the
+                    // program's name (FOLIAN/ABC): a slash in its first place.
+                    SplitCase{"/abc", "ABC ", ""}, SplitCase{"/abc list.txt", "ABC ", ""}));
 
 TEST(SplitTail, CutsTheNameToSixtySixCharacters) {
     std::string tail(71, 'n');
@@ -87,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                                "verylong.tex A description that is much longer than fifty chara", 0},
                     RecordCase{"", "NOTES.TXT    Meeting notes   ", "notes   .txt Meeting notes", 37},
                     RecordCase{"", "A.B" + std::string(60, ' ') + "Desc", "a       .b", 53},
+                    RecordCase{"", "A.B  " + std::string(60, 'x'), "a       .b   " + std::string(49, 'x'), 1},
                     RecordCase{"", "README Version 2.0 notes", "readme v.0 n Version 2.0 notes", 33},
                     RecordCase{"", "FILE. desc", "file    .    desc", 46},
                     RecordCase{"", " LEADING.TXT blank first", " leading.txt LEADING.TXT blank first", 27},
@@ -106,6 +111,24 @@ INSTANTIATE_TEST_SUITE_P(
                                "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
                                "verylong.tex ABC A description that is much longer than fifty c", 0},
                     RecordCase{" ", "COMMAND.COM Command interpreter", "command .com  Command interpreter", 30}));
+
+struct WriteCase {
+    Count byteCount;
+    std::size_t written;  // of the ten characters
+};
+
+// The record's writer hands over the count asked, but never more than the
+// text holds.
+TEST(WriteRecord, WritesTheCountAskedUpToTheTextsLength) {
+    const std::string text = "ABCDEFGHIJ";
+    for (const WriteCase c :
+         {WriteCase{65, 10}, WriteCase{11, 10}, WriteCase{10, 10}, WriteCase{9, 9}, WriteCase{1, 1}, WriteCase{0, 0}}) {
+        fake::reset();
+        write_record(as_text(text), c.byteCount);
+        EXPECT_EQ(fake::world.out, text.substr(0, c.written)) << c.byteCount;
+        EXPECT_EQ(fake::world.writes, 1) << c.byteCount;
+    }
+}
 
 // A whole run, as main runs it.
 TEST(Run, WritesOneRecordALineInOrderAndEndsWithZero) {

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -41,6 +42,7 @@ const std::string usage =
 std::string record(const std::string& shown) { return shown + std::string(63 - shown.size(), ' ') + "\r\n"; }
 
 enum class Output { pipe, devFull, closed, readerGone };
+enum class Console { pipe, closed };
 
 struct Outcome {
     int status = -1;  // exit status, or -signal
@@ -124,7 +126,9 @@ void read_pipe(HANDLE pipe, std::string& sink) {
     CloseHandle(pipe);
 }
 
-Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe) {
+Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe,
+            Console console = Console::pipe) {
+    EXPECT_TRUE(console == Console::pipe) << "the console a pipe on Windows";
     EXPECT_TRUE(output == Output::pipe || output == Output::readerGone) << "only pipes on Windows";
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
     HANDLE outRead = nullptr;
@@ -214,7 +218,8 @@ void drain(int outFd, int errFd, Outcome& outcome) {
     }
 }
 
-Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe) {
+Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output output = Output::pipe,
+            Console console = Console::pipe) {
     int outPipe[2] = {-1, -1};
     int errPipe[2];
     if (pipe(errPipe) != 0 || ((output == Output::pipe || output == Output::readerGone) && pipe(outPipe) != 0)) {
@@ -242,9 +247,15 @@ Outcome run(const fs::path& folder, const std::vector<std::string>& args, Output
         if (chdir(folder.c_str()) != 0) {
             _exit(120);
         }
-        dup2(errPipe[1], STDERR_FILENO);
+        if (console == Console::pipe) {
+            dup2(errPipe[1], STDERR_FILENO);
+        } else {
+            close(STDERR_FILENO);
+        }
+        close(errPipe[1]);
         if (output == Output::pipe || output == Output::readerGone) {
             dup2(outPipe[1], STDOUT_FILENO);
+            close(outPipe[1]);
         } else if (output == Output::devFull) {
             const int full = open("/dev/full", O_WRONLY);
             dup2(full, STDOUT_FILENO);
@@ -394,6 +405,25 @@ TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
     EXPECT_EQ(outcome.err, "\nRun-time error #000009\n");
 }
 
+// With standard error closed, the list is opened above it, read as ever,
+// and a failure reported to a console that is not there ends the run all
+// the same.
+TEST(EndToEnd, ClosedStandardErrorChangesNothingElse) {
+    LINUX_ONLY("a closed descriptor");
+    if (FOLIAN_UNDER_MEMCHECK != 0) {
+        GTEST_SKIP() << "valgrind does not start with descriptor 2 closed";
+    }
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const std::string expected = run(folder.path(), {"list.txt"}).out;
+    ASSERT_EQ(expected.size(), 5 * 65U);
+    const Outcome listed = run(folder.path(), {"list.txt"}, Output::pipe, Console::closed);
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out, expected);
+    EXPECT_EQ(run(folder.path(), {"missing.txt"}, Output::pipe, Console::closed).status, 1);
+    EXPECT_EQ(run(folder.path(), {"list.txt"}, Output::devFull, Console::closed).status, 2);
+}
+
 TEST(EndToEnd, ReaderThatGoesAwayEndsTheRunQuietly) {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
@@ -415,6 +445,55 @@ TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(outcome.out, "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(outcome.err, "");
+}
+
+// A name is taken as typed: the C runtime expands no wildcard on Windows.
+TEST(EndToEnd, WildcardIsANameAsTyped) {
+    Folder folder;
+    folder.write("A.TXT", "ONE.TXT a file\r\n");
+    for (const char* typed : {"*.txt", "?.txt"}) {
+        const Outcome outcome = run(folder.path(), {typed});
+        EXPECT_EQ(outcome.status, 1) << typed;
+        EXPECT_EQ(outcome.out, "") << typed;
+        EXPECT_EQ(outcome.err, usage) << typed;
+    }
+}
+
+// A named pipe whose writer sends its lines and closes its end: the list
+// ends there, as a file does.
+TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd) {
+#ifdef _WIN32
+    Folder folder;
+    const std::string name = "\\\\.\\pipe\\folian-e2e-" + std::to_string(GetCurrentProcessId());
+    const HANDLE pipe =
+        CreateNamedPipeA(name.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    std::atomic<bool> connected{false};
+    std::thread writer([&] {
+        if (ConnectNamedPipe(pipe, nullptr) != 0 || GetLastError() == ERROR_PIPE_CONNECTED) {
+            connected = true;
+            const std::string lines = "ONE.TXT first\r\nTWO.TXT second\r\n";
+            DWORD put = 0;
+            EXPECT_NE(WriteFile(pipe, lines.data(), static_cast<DWORD>(lines.size()), &put, nullptr), 0);
+            FlushFileBuffers(pipe);  // until the reader has taken them
+        }
+        CloseHandle(pipe);
+    });
+    const Outcome outcome = run(folder.path(), {name});
+    if (!connected) {
+        // The program never opened the pipe: let the writer go.
+        const HANDLE client = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (client != INVALID_HANDLE_VALUE) {
+            CloseHandle(client);
+        }
+    }
+    writer.join();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, record("one     .txt first") + record("two     .txt second"));
+    EXPECT_EQ(outcome.err, "");
+#else
+    GTEST_SKIP() << "Windows only: named pipes (a FIFO on Linux, below)";
+#endif
 }
 
 TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {

@@ -6,36 +6,15 @@
 
 #include "console.hpp"
 #include "machine.hpp"
+#include "platform/open_files.hpp"
 #include "record_write.hpp"
 
 namespace {
 
 constexpr std::uint16_t standardOutput = 1;
 
-// Files open now, closed on the way out. folian opens one at a time.
-constexpr int maxOpen = 4;
-struct OpenFile {
-    bool open;
-    std::uint16_t handle;
-};
-constinit OpenFile openFiles[maxOpen] = {};
-
-void track(std::uint16_t handle) noexcept {
-    for (OpenFile& slot : openFiles) {
-        if (!slot.open) {
-            slot = {true, handle};
-            return;
-        }
-    }
-}
-
-void untrack(std::uint16_t handle) noexcept {
-    for (OpenFile& slot : openFiles) {
-        if (slot.open && slot.handle == handle) {
-            slot.open = false;
-        }
-    }
-}
+// Files open now, closed on the way out.
+constinit platform::OpenFiles openFiles = {};
 
 }  // namespace
 
@@ -52,7 +31,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (opened.failed) {
         return false;
     }
-    track(opened.value);
+    track(openFiles, opened.value);
     handle = opened.value;
     return true;
 }
@@ -66,7 +45,7 @@ ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexce
 }
 
 ErrorNumber file_close(FileHandle handle) noexcept {
-    untrack(handle);
+    untrack(openFiles, handle);
     const dos::Result closed = dos::close(handle);
     return closed.failed ? closed.value : 0;
 }
@@ -79,11 +58,9 @@ ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
 void console_write(const char* bytes, std::uint16_t count) noexcept { console::show(bytes, count); }
 
 void process_exit(std::uint8_t status) {
-    for (OpenFile& slot : openFiles) {
-        if (slot.open) {
-            slot.open = false;
-            static_cast<void>(dos::close(slot.handle));
-        }
+    FileHandle open = 0;
+    while (take_open(openFiles, open)) {
+        static_cast<void>(dos::close(open));
     }
     dos::exit(status);
 }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/open_files.hpp"
 #include "platform/platform.hpp"
 #include "record_write.hpp"
 
@@ -25,26 +26,8 @@ namespace {
 char typedTail[textLimit + 1];
 std::uint8_t typedLength = 0;
 
-// Files open now, closed on the way out. folian opens one at a time.
-constexpr int maxOpen = 4;
-int openFiles[maxOpen] = {-1, -1, -1, -1};
-
-void track(int fd) noexcept {
-    for (int& slot : openFiles) {
-        if (slot < 0) {
-            slot = fd;
-            return;
-        }
-    }
-}
-
-void untrack(int fd) noexcept {
-    for (int& slot : openFiles) {
-        if (slot == fd) {
-            slot = -1;
-        }
-    }
-}
+// Files open now, closed on the way out.
+constinit platform::OpenFiles openFiles = {};
 
 char ascii_upper(char c) noexcept { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -189,7 +172,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (fd < 0) {
         return false;
     }
-    track(fd);
+    track(openFiles, fd);
     handle = fd;
     return true;
 }
@@ -208,7 +191,7 @@ ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexce
 
 ErrorNumber file_close(FileHandle handle) noexcept {
     const int fd = handle;
-    untrack(fd);
+    untrack(openFiles, fd);
     // On Linux the descriptor is released even when close is interrupted.
     if (close(fd) != 0 && errno != EINTR) {
         return error_number();
@@ -229,11 +212,9 @@ void console_write(const char* bytes, std::uint16_t count) noexcept {
 }
 
 void process_exit(std::uint8_t status) {
-    for (int& slot : openFiles) {
-        if (slot >= 0) {
-            close(slot);
-            slot = -1;
-        }
+    FileHandle open = 0;
+    while (take_open(openFiles, open)) {
+        close(open);
     }
     std::exit(status);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "platform/open_files.hpp"
 #include "platform/platform.hpp"
 
 // Arguments are taken as typed: no wildcard expansion by the runtime.
@@ -18,26 +19,8 @@ int _dowildcard = 0;
 
 namespace {
 
-// Files open now, closed on the way out. folian opens one at a time.
-constexpr int maxOpen = 4;
-HANDLE openFiles[maxOpen] = {nullptr, nullptr, nullptr, nullptr};
-
-void track(HANDLE file) noexcept {
-    for (HANDLE& slot : openFiles) {
-        if (slot == nullptr) {
-            slot = file;
-            return;
-        }
-    }
-}
-
-void untrack(HANDLE file) noexcept {
-    for (HANDLE& slot : openFiles) {
-        if (slot == file) {
-            slot = nullptr;
-        }
-    }
-}
+// Files open now, closed on the way out.
+constinit platform::OpenFiles openFiles = {};
 
 // Writes all count bytes to the handle; 0, or the error code of the write
 // that failed.
@@ -76,7 +59,7 @@ bool file_open(TextRef name, FileHandle& handle) noexcept {
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }
-    track(file);
+    track(openFiles, file);
     handle = file;
     return true;
 }
@@ -95,7 +78,7 @@ ReadResult file_read(FileHandle handle, char* buffer, std::uint16_t size) noexce
 }
 
 ErrorNumber file_close(FileHandle handle) noexcept {
-    untrack(handle);
+    untrack(openFiles, handle);
     return CloseHandle(handle) != 0 ? 0 : GetLastError();
 }
 
@@ -111,11 +94,9 @@ ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
 void console_write(const char* bytes, std::uint16_t count) noexcept { write_all(STD_ERROR_HANDLE, bytes, count); }
 
 void process_exit(std::uint8_t status) {
-    for (HANDLE& slot : openFiles) {
-        if (slot != nullptr) {
-            CloseHandle(slot);
-            slot = nullptr;
-        }
+    FileHandle open = nullptr;
+    while (take_open(openFiles, open)) {
+        CloseHandle(open);
     }
     std::exit(status);
 }

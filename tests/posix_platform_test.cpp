@@ -1,0 +1,308 @@
+// The POSIX platform layer itself, on real files in a folder of its own,
+// with the system calls it makes seen through stand-ins linked in its
+// place (-Wl,--wrap): write, close, open and opendir. Each stand-in passes
+// the call on unless a test has scripted or is counting it.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "text_helpers.hpp"
+
+namespace {
+
+// What the stand-ins do and saw.
+struct Calls {
+    // Writes to standard output, when scripted: each entry the bytes the
+    // system takes from a write (at most those asked), or -errno; the
+    // last entry stands for every write after it.
+    bool scriptWrites = false;
+    std::vector<ssize_t> takes;
+    std::size_t writes = 0;
+    std::string out;
+
+    // Counted while counting is on.
+    bool counting = false;
+    int opens = 0;
+    int folderReads = 0;
+    int closes[64] = {};
+};
+
+Calls calls;
+
+}  // namespace
+
+extern "C" {
+
+ssize_t __real_write(int fd, const void* bytes, std::size_t count);  // NOLINT(bugprone-reserved-identifier)
+int __real_close(int fd);                                            // NOLINT(bugprone-reserved-identifier)
+int __real_open(const char* path, int flags, ...);                   // NOLINT(bugprone-reserved-identifier)
+DIR* __real_opendir(const char* path);                               // NOLINT(bugprone-reserved-identifier)
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
+    if (fd != STDOUT_FILENO || !calls.scriptWrites) {
+        return __real_write(fd, bytes, count);
+    }
+    const ssize_t take = calls.takes.at(std::min(calls.writes, calls.takes.size() - 1));
+    ++calls.writes;
+    if (take < 0) {
+        errno = static_cast<int>(-take);
+        return -1;
+    }
+    const std::size_t put = std::min(count, static_cast<std::size_t>(take));
+    calls.out.append(static_cast<const char*>(bytes), put);
+    return static_cast<ssize_t>(put);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+int __wrap_close(int fd) {
+    if (calls.counting && fd >= 0 && fd < 64) {
+        ++calls.closes[fd];
+    }
+    return __real_close(fd);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+int __wrap_open(const char* path, int flags, ...) {
+    mode_t mode = 0;
+    if ((flags & O_CREAT) != 0) {
+        std::va_list rest;
+        va_start(rest, flags);
+        mode = static_cast<mode_t>(va_arg(rest, int));
+        va_end(rest);
+    }
+    calls.opens += calls.counting ? 1 : 0;
+    return __real_open(path, flags, mode);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+DIR* __wrap_opendir(const char* path) {
+    calls.folderReads += calls.counting ? 1 : 0;
+    return __real_opendir(path);
+}
+
+}  // extern "C"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own, the current one while the test runs.
+class InFolder : public testing::Test {
+protected:
+    void SetUp() override {
+        calls = Calls{};
+        std::string pattern = (fs::temp_directory_path() / "folian-posix-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        before_ = fs::current_path();
+        fs::current_path(folder_);
+    }
+    void TearDown() override {
+        calls = Calls{};
+        fs::current_path(before_);
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    static void write_file(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+
+    // The whole of an open file, through the layer, which then closes it.
+    static std::string read_and_close(platform::FileHandle handle) {
+        std::string all;
+        char buffer[64];
+        for (;;) {
+            const platform::ReadResult got = platform::file_read(handle, buffer, sizeof buffer);
+            EXPECT_EQ(got.error, 0U);
+            if (got.count == 0) {
+                break;
+            }
+            all.append(buffer, got.count);
+        }
+        EXPECT_EQ(platform::file_close(handle), 0U);
+        return all;
+    }
+
+    // What the run of a typed tail opens for name: the file's content, or
+    // "(none)" when nothing opens. Each file holds its own name.
+    static std::string opened(const std::string& typedTail, const std::string& name) {
+        platform::start(as_text(typedTail));
+        platform::FileHandle handle = -1;
+        if (!platform::file_open(as_text(name), handle)) {
+            return "(none)";
+        }
+        return read_and_close(handle);
+    }
+
+private:
+    fs::path folder_;
+    fs::path before_;
+};
+
+using NamesInAnyCase = InFolder;
+
+struct NameCase {
+    std::vector<const char*> files;  // in the folder, each holding its name
+    const char* typed;               // the command tail as typed
+    const char* name;                // the name asked for, upper-cased as the shared code does
+    const char* opens;               // the file that opens, or "(none)"
+};
+
+// The ends of the letters and their neighbours, whose case does not map:
+// @ and [ beside A-Z, ` and { beside a-z; and names that differ only in
+// their last character.
+TEST_F(NamesInAnyCase, OpenTheFileWhoseNameDiffersOnlyInTheCaseOfLetters) {
+    const NameCase cases[] = {
+        {{"a.txt"}, " A.TXT", "A.TXT", "a.txt"},
+        {{"A.TXT"}, " a.txt", "A.TXT", "A.TXT"},
+        {{"z.txt"}, " z.txt", "Z.TXT", "z.txt"},
+        {{"z.txt"}, " Z.TXT", "Z.TXT", "z.txt"},
+        {{"Z.TXT"}, " z.txt", "Z.TXT", "Z.TXT"},
+        {{"@.txt"}, " `.txt", "`.TXT", "(none)"},
+        {{"`.txt"}, " @.txt", "@.TXT", "(none)"},
+        {{"[.txt"}, " {.txt", "{.TXT", "(none)"},
+        {{"{.txt"}, " [.txt", "[.TXT", "(none)"},
+        {{"@.txt", "`.txt"}, " `.TXT", "`.TXT", "`.txt"},
+        {{"[.txt", "{.txt"}, " [.TXT", "[.TXT", "[.txt"},
+        {{"list.txa"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"list.txa", "list.txb"}, " LIST.TXB", "LIST.TXB", "list.txb"},
+        {{"alist.txt"}, " blist.txt", "BLIST.TXT", "(none)"},
+    };
+    for (const NameCase& c : cases) {
+        for (const char* file : c.files) {
+            write_file(file, file);
+        }
+        EXPECT_EQ(opened(c.typed, c.name), c.opens) << '[' << c.typed << "] asking " << c.name;
+        for (const char* file : c.files) {
+            fs::remove(file);
+        }
+    }
+}
+
+TEST_F(InFolder, EmptyNameOpensNothingAndReadsNoFolder) {
+    write_file("a", "a");
+    platform::start(as_text(" "));
+    calls.counting = true;
+    platform::FileHandle handle = -1;
+    EXPECT_FALSE(platform::file_open(as_text(""), handle));
+    EXPECT_EQ(calls.opens, 0);
+    EXPECT_EQ(calls.folderReads, 0);
+    // The counters count: a name not there is looked for in the folder.
+    EXPECT_FALSE(platform::file_open(as_text("B"), handle));
+    EXPECT_EQ(calls.opens, 1);
+    EXPECT_EQ(calls.folderReads, 1);
+}
+
+// With a standard descriptor closed, the list would get its number and
+// the writes meant for it; it is kept above them.
+TEST_F(InFolder, ListIsNeverOpenedOnAStandardDescriptor) {
+    write_file("LIST.TXT", "the list");
+    platform::start(as_text(" list.txt"));
+    for (const std::vector<int>& closed : {std::vector<int>{0}, {1}, {2}, {0, 1, 2}, {1, 2}}) {
+        std::vector<int> saved;
+        for (const int fd : closed) {
+            saved.push_back(fcntl(fd, F_DUPFD_CLOEXEC, 10));  // above the numbers freed
+            close(fd);
+        }
+        platform::FileHandle handle = -1;
+        const bool opened = platform::file_open(as_text("LIST.TXT"), handle);
+        const std::string content = opened ? read_and_close(handle) : "";
+        for (std::size_t i = 0; i < closed.size(); ++i) {
+            dup2(saved[i], closed[i]);
+            close(saved[i]);
+        }
+        EXPECT_TRUE(opened) << "closed " << closed.back();
+        EXPECT_GT(handle, STDERR_FILENO) << "closed " << closed.back();
+        EXPECT_EQ(content, "the list") << "closed " << closed.back();
+    }
+}
+
+// The way out closes each file still open once, and none closed before.
+// The exit is a death test: an exit handler ends the child with 10 and the
+// number of closes of the list's descriptor.
+int listFd = -1;
+
+[[noreturn]] void exit_with_closes() { _exit(10 + calls.closes[listFd]); }
+
+void run_and_exit(bool closeFirst) {
+    platform::start(as_text(" list.txt"));
+    calls.counting = true;
+    platform::FileHandle handle = -1;
+    if (!platform::file_open(as_text("LIST.TXT"), handle) || handle >= 64) {
+        _exit(1);
+    }
+    listFd = handle;
+    if (closeFirst && platform::file_close(handle) != 0) {
+        _exit(2);
+    }
+    static_cast<void>(std::atexit([] { exit_with_closes(); }));
+    platform::process_exit(0);
+}
+
+TEST_F(InFolder, ExitClosesWhatIsOpenOnceAndNothingClosedAgain) {
+    write_file("LIST.TXT", "the list");
+    EXPECT_EXIT(run_and_exit(false), testing::ExitedWithCode(11), "");
+    EXPECT_EXIT(run_and_exit(true), testing::ExitedWithCode(11), "");
+}
+
+struct WriteCase {
+    const char* what;
+    std::vector<ssize_t> takes;
+    std::size_t count;            // of the record's 65 bytes
+    platform::ErrorNumber error;  // stdout_write's answer
+    std::size_t shown;            // bytes of the record that reached standard output, in order
+    std::size_t writes;           // write calls made
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.what; }
+
+class ShortWrites : public testing::TestWithParam<WriteCase> {
+protected:
+    void TearDown() override { calls = Calls{}; }
+};
+
+// The system may take fewer bytes than asked (a pipe or terminal set to
+// non-blocking by someone else, a signal): the rest follows, from where
+// the system stopped, until all are taken or a write fails.
+TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
+    const WriteCase& c = GetParam();
+    std::string record;
+    for (int i = 0; i < 63; ++i) {
+        record += static_cast<char>('A' + i % 26);
+    }
+    record += "\r\n";
+    calls = Calls{};
+    calls.scriptWrites = true;
+    calls.takes = c.takes;
+    const platform::ErrorNumber error = platform::stdout_write(record.data(), static_cast<std::uint16_t>(c.count));
+    calls.scriptWrites = false;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(calls.out, record.substr(0, c.shown));
+    EXPECT_EQ(calls.writes, c.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
+                         testing::Values(WriteCase{"all at once", {65}, 65, 0, 65, 1},
+                                         WriteCase{"57, then the rest", {57, 65}, 65, 0, 65, 2},
+                                         WriteCase{"a byte at a time", {1}, 65, 0, 65, 65},
+                                         WriteCase{"interrupted, then all", {-EINTR, 65}, 65, 0, 65, 2},
+                                         WriteCase{"57, would block, then the rest", {57, -EAGAIN, 65}, 65, 0, 65, 3},
+                                         WriteCase{"57, then a failure", {57, -EIO}, 65, EIO, 57, 2},
+                                         WriteCase{"no room at all", {-ENOSPC}, 65, ENOSPC, 0, 1},
+                                         WriteCase{"nothing to write", {65}, 0, 0, 0, 0}));
+
+}  // namespace
