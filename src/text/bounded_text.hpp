@@ -275,14 +275,17 @@ private:
     // Each piece of result straight into the characters, cut at the
     // capacity; by way of a scratch text when a piece lies in
     // this text where the store would overwrite it before it is read.
+    // The pieces are also told this text's own address: a whole text
+    // compares it with its own, which the compiler folds where they are
+    // different variables (it doesn't fold a compare of their characters).
     template <class E>
     [[gnu::always_inline]] void store(const E& result) noexcept {
-        if (result.piece().clashes(chars_, chars_ + N + 1, true)) {
+        if (result.piece().clashes(this, chars_, chars_ + N + 1, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));
             return;
         }
-        char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N);
+        char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N, this);
         length_ = static_cast<std::uint8_t>(end - chars_);
         *end = '\0';
     }

@@ -161,11 +161,12 @@ struct PartText {
     // Whether storing it at begin (the target's characters, to end) could
     // read characters that the store has already overwritten. The leading
     // piece may stand where it is to be stored.
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* /*target*/, const char* begin, const char* end,
+                                             bool leading) const noexcept {
         return text_detail::lies_in(chars, length, begin, end) && !(leading && chars == begin);
     }
     template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* /*target*/) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
         if (to == chars) {
             return to + n;  // already in place
@@ -183,16 +184,18 @@ struct WholeText {
     static constexpr std::size_t readable = BoundedText<Most>::written;
     const char* chars;
     std::uint8_t length;
+    const void* text;  // the text itself: told apart from the target by its address, which folds
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
     // A whole text lies in another only when it is that text.
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* /*end*/, bool leading) const noexcept {
-        return chars == begin && !leading;
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* /*begin*/, const char* /*end*/,
+                                             bool leading) const noexcept {
+        return text == target && !leading;
     }
     template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
-        if (to == chars) {
+        if (At == 0 && text == target) {
             return to + n;
         }
         return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
@@ -213,12 +216,12 @@ struct ConstText {
     constexpr operator TextRef() const noexcept { return {chars, length}; }
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
-    [[nodiscard]] FOLIAN_FOLDED static bool clashes(const char* /*begin*/, const char* /*end*/,
+    [[nodiscard]] FOLIAN_FOLDED static bool clashes(const void* /*target*/, const char* /*begin*/, const char* /*end*/,
                                                     bool /*leading*/) noexcept {
         return false;
     }
     template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* /*target*/) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
         return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
                                                                                                               n);
@@ -245,15 +248,16 @@ struct JoinedText {
     }
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
-        return first.clashes(begin, end, leading) || second.clashes(begin, end, false);
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
+                                             bool leading) const noexcept {
+        return first.clashes(target, begin, end, leading) || second.clashes(target, begin, end, false);
     }
     // Both pieces in turn. At is how far into the target to can be, at
     // most, and Room the target's capacity.
     template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
-        to = first.template put_into<At, Room>(to, end);
-        return second.template put_into<At + A::most, Room>(to, end);
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+        to = first.template put_into<At, Room>(to, end, target);
+        return second.template put_into<At + A::most, Room>(to, end, target);
     }
 };
 
@@ -266,15 +270,16 @@ struct MappedText {
     P source;
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return source.size(); }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
-        return source.clashes(begin, end, leading);
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
+                                             bool leading) const noexcept {
+        return source.clashes(target, begin, end, leading);
     }
     template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         if constexpr (!requires { source.chars; }) {
             // A piece made of pieces: mapped where it has been stored.
             char* const from = to;
-            to = source.template put_into<At, Room>(to, end);
+            to = source.template put_into<At, Room>(to, end, target);
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
                 from, from, static_cast<std::uint8_t>(to - from));
         } else {
@@ -315,7 +320,7 @@ public:
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
     // The whole result, stored in scratch, a text of its own.
     [[nodiscard]] FOLIAN_FOLDED TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
-        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit);
+        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit, nullptr);
         return {scratch, static_cast<std::uint8_t>(end - scratch)};
     }
 
@@ -334,7 +339,7 @@ using CaseMapped = Unstored<MappedText<P, From, To>>;
 FOLIAN_FOLDED PartText as_piece(TextRef text) noexcept { return {text.chars, text.length}; }
 template <std::uint8_t M>
 FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
-    return {text.data(), text.length()};
+    return {text.data(), text.length(), &text};
 }
 // A constant character array: a literal, or a constant whose bytes are all
 // written (its initialiser fills what it does not give). It ends before
