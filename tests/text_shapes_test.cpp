@@ -7,6 +7,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fake_platform.hpp"
 #include "text/text_ops.hpp"
@@ -179,6 +180,152 @@ TEST(TextCaseOfShapes, MapsJoinsNestingsAndShortTexts) {
                                     "AbC", "xYz.TxT", "\xC1\xE1zZ", "The last letter: Z, z."}) {
         maps(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 8, 9, 255>{}, value);
     }
+}
+
+// A piece followed by blanks, stored into a text of capacity N. Texts of up
+// to 64 characters store it apart: a small text or a case mapping of one
+// as one word with the blanks put behind it, any other piece that lies
+// outside the target over blanks set first, one that lies in it the usual
+// way. Each shape against the model, for every count of blanks up to past
+// the capacity, from values of every length with the bytes that the case
+// mapping treats apart at every place of its word.
+enum class BlankStore {
+    lowerOfItself,       // t = text_concat(text_lower(t), text_spaces(k))
+    itself,              // t = text_concat(t, text_spaces(k))
+    upperOfOther,        // t = text_concat(text_upper(o), text_spaces(k))
+    other,               // t = text_concat(o, text_spaces(k))
+    lowerOfSmall,        // t = text_concat(text_lower(s), text_spaces(k))
+    partOfItself,        // t = text_concat(text_sub(t, 2, 5), text_spaces(k))
+    smallThenTrimmed,    // t = text_concat(text_concat(s, text_trim(text_sub(r, 2, 50))), text_spaces(k))
+    literal,             // t = text_concat("aB", text_spaces(k))
+    lowerOfJoin,         // t = text_concat(text_lower(text_concat(s, "xY")), text_spaces(k))
+    partOfItselfJoined,  // t = text_concat(text_concat(text_sub(t, 1, 2), o), text_spaces(k))
+};
+constexpr BlankStore blankStores[] = {BlankStore::lowerOfItself,    BlankStore::itself,
+                                      BlankStore::upperOfOther,     BlankStore::other,
+                                      BlankStore::lowerOfSmall,     BlankStore::partOfItself,
+                                      BlankStore::smallThenTrimmed, BlankStore::literal,
+                                      BlankStore::lowerOfJoin,      BlankStore::partOfItselfJoined};
+
+template <std::uint8_t N>
+void store_with_blanks(BlankStore shape, BoundedText<N>& t, const BoundedText<N>& o, const BoundedText<3>& s, TextRef r,
+                       Count k) {
+    switch (shape) {
+        case BlankStore::lowerOfItself:
+            t = text_concat(text_lower(t), text_spaces(k));
+            break;
+        case BlankStore::itself:
+            t = text_concat(t, text_spaces(k));
+            break;
+        case BlankStore::upperOfOther:
+            t = text_concat(text_upper(o), text_spaces(k));
+            break;
+        case BlankStore::other:
+            t = text_concat(o, text_spaces(k));
+            break;
+        case BlankStore::lowerOfSmall:
+            t = text_concat(text_lower(s), text_spaces(k));
+            break;
+        case BlankStore::partOfItself:
+            t = text_concat(text_sub(t, 2, 5), text_spaces(k));
+            break;
+        case BlankStore::smallThenTrimmed:
+            t = text_concat(text_concat(s, text_trim(text_sub(r, 2, 50))), text_spaces(k));
+            break;
+        case BlankStore::literal:
+            t = text_concat("aB", text_spaces(k));
+            break;
+        case BlankStore::lowerOfJoin:
+            t = text_concat(text_lower(text_concat(s, "xY")), text_spaces(k));
+            break;
+        case BlankStore::partOfItselfJoined:
+            t = text_concat(text_concat(text_sub(t, 1, 2), o), text_spaces(k));
+            break;
+    }
+}
+
+std::string model_with_blanks(BlankStore shape, const std::string& t, const std::string& o, const std::string& s,
+                              const std::string& r, Count k) {
+    std::string first;
+    switch (shape) {
+        case BlankStore::lowerOfItself:
+            first = text_model::lower(t);
+            break;
+        case BlankStore::itself:
+            first = t;
+            break;
+        case BlankStore::upperOfOther:
+            first = text_model::upper(o);
+            break;
+        case BlankStore::other:
+            first = o;
+            break;
+        case BlankStore::lowerOfSmall:
+            first = text_model::lower(s);
+            break;
+        case BlankStore::partOfItself:
+            first = text_model::sub(t, 2, 5);
+            break;
+        case BlankStore::smallThenTrimmed:
+            first = s + text_model::trim(text_model::sub(r, 2, 50));
+            break;
+        case BlankStore::literal:
+            first = "aB";
+            break;
+        case BlankStore::lowerOfJoin:
+            first = text_model::lower(s + "xY");
+            break;
+        case BlankStore::partOfItselfJoined:
+            first = text_model::sub(t, 1, 2) + o;
+            break;
+    }
+    return first + std::string(k, ' ');
+}
+
+template <std::uint8_t N>
+void stores_with_blanks(BlankStore shape) {
+    // The bytes next to the letters' ends, and letters, in a run that is
+    // started at every place of an eight-byte word.
+    const std::string odd = "@aZ[`zA{ Bc\tyY";
+    std::vector<std::string> values;
+    for (std::size_t length = 0; length <= 12; ++length) {
+        for (std::size_t first = 0; first < 8; ++first) {
+            std::string value;
+            for (std::size_t i = 0; i < length; ++i) {
+                value += odd[(first + i) % odd.size()];
+            }
+            values.push_back(value);
+        }
+    }
+    values.emplace_back(" \t Description with blanks around it, longer than most fields  ");
+    for (const std::string& value : values) {
+        for (const int count : {0, 1, 2, N - 1, int{N}, N + 1, 100}) {
+            // 100 at most, so that no join reaches 255 characters.
+            const auto k = static_cast<Count>(count < 100 ? count : 100);
+            const std::string before = value.substr(0, N);
+            const std::string other = text_model::upper(value).substr(value.size() / 3).substr(0, N);
+            const std::string small = value.substr(value.size() / 2).substr(0, 3);
+            BoundedText<N> t(as_text(value));
+            const BoundedText<N> o(as_text(other));
+            const BoundedText<3> s(as_text(small));
+            store_with_blanks(shape, t, o, s, as_text(value), k);
+            EXPECT_EQ(as_string(t), model_with_blanks(shape, before, other, small, value, k).substr(0, N))
+                << "shape " << static_cast<int>(shape) << ", capacity " << int{N} << ", from [" << before << "], " << k
+                << " blanks";
+            EXPECT_EQ(t.data()[t.length()], '\0');
+        }
+    }
+}
+
+template <std::uint8_t... N>
+void stores_with_blanks(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
+    for (const BlankStore shape : blankStores) {
+        (stores_with_blanks<N>(shape), ...);
+    }
+}
+
+TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
+    stores_with_blanks(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 50, 64, 65, 255>{});
 }
 
 // A join of 255 characters or more is a run failure wherever it goes: here

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // A 1-based character position; 0 means "nothing found".
 using Pos = std::int16_t;
@@ -283,6 +284,12 @@ private:
         if (result.piece().clashes(this, chars_, chars_ + N + 1, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));
+            return;
+        }
+        using P = std::remove_cvref_t<decltype(result.piece())>;
+        if constexpr (N <= 64 && requires { requires P::endsInBlanks; }) {
+            length_ = result.piece().template store_ending_in_blanks<N>(chars_, this);
+            chars_[length_] = '\0';
             return;
         }
         char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N, this);

@@ -24,7 +24,6 @@
 
 namespace text_detail {
 
-inline constexpr char blank = ' ';
 inline constexpr char tab = '\t';
 
 inline constexpr auto blanks = [] {
@@ -197,8 +196,8 @@ inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_tr
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
 // constant, so nothing is copied to make it.
-inline ConstText<textLimit> text_spaces(Count n) noexcept {
-    return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
+inline BlankText text_spaces(Count n) noexcept {
+    return {{text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit}};
 }
 
 // The one character given by the low 8 bits of code; empty when they are
