@@ -328,6 +328,67 @@ TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
     stores_with_blanks(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 50, 64, 65, 255>{});
 }
 
+// Pieces of a text variable (text_sub of one, and its trims), which know
+// the text they lie in: stored into a text of every small capacity, where
+// one of up to 8 takes the piece as one word as far as the source's
+// storage holds it; trimmed; joined; and a text's own piece stored back
+// into it. The source holds bytes past its length from a longer value
+// before, and the piece starts at every place, up to the storage's end.
+template <std::uint8_t N, std::uint8_t M>
+void stores_pieces_of(const BoundedText<M>& source, const std::string& value, Pos start, Count count) {
+    const std::string piece = text_model::sub(value, start, count);
+    const std::string where = "capacity " + std::to_string(N) + " from a text of " + std::to_string(M) + " [" + value +
+                              "] at " + std::to_string(start) + ", " + std::to_string(count);
+    BoundedText<N> t;
+    t = text_sub(source, start, count);
+    EXPECT_EQ(as_string(t), piece.substr(0, N)) << where;
+    EXPECT_EQ(t.data()[t.length()], '\0') << where;
+    const BoundedText<N> made = text_sub(source, start, count);
+    EXPECT_EQ(as_string(made), piece.substr(0, N)) << where;
+    t = text_trim(text_sub(source, start, count));
+    EXPECT_EQ(as_string(t), text_model::trim(piece).substr(0, N)) << where;
+    t = text_trim_right(text_sub(source, start, count));
+    EXPECT_EQ(as_string(t), piece.substr(0, piece.find_last_not_of(' ') + 1).substr(0, N)) << where;
+    t = text_concat(text_trim_left(text_sub(source, start, count)), "|");
+    EXPECT_EQ(as_string(t), (text_model::trim(piece + "|")).substr(0, N)) << where;
+    BoundedText<N> self(as_text(value));
+    const std::string kept = value.substr(0, N);
+    self = text_sub(self, start, count);
+    EXPECT_EQ(as_string(self), text_model::sub(kept, start, count)) << where << ", from itself";
+    EXPECT_EQ(self.data()[self.length()], '\0') << where << ", from itself";
+}
+
+template <std::uint8_t M, std::uint8_t... N>
+void stores_pieces_of(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
+    const std::string odd = "  aZ.b\tC d@  ";
+    std::string longest;
+    for (std::size_t i = 0; i < M; ++i) {
+        longest += odd[i % odd.size()];
+    }
+    BoundedText<M> source(as_text(longest));
+    for (const std::size_t length : {std::size_t{M}, std::size_t{9}, std::size_t{8}, std::size_t{1}, std::size_t{0}}) {
+        if (length > M) {
+            continue;
+        }
+        const std::string value = longest.substr(0, length);
+        source = text_sub(source, 1, static_cast<Count>(length));  // the bytes behind stay as they were
+        for (int start = 0; start <= M + 1; ++start) {
+            for (const int count : {0, 1, 3, 4, 7, 8, 9, 255, -1}) {
+                (stores_pieces_of<N>(source, value, static_cast<Pos>(start), static_cast<Count>(count)), ...);
+            }
+        }
+    }
+}
+
+TEST(TextSubOfAText, StoresPiecesRightAtEveryCapacityAndPlace) {
+    constexpr auto capacities = std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 255>{};
+    stores_pieces_of<3>(capacities);
+    stores_pieces_of<8>(capacities);
+    stores_pieces_of<9>(capacities);
+    stores_pieces_of<50>(capacities);
+    stores_pieces_of<255>(capacities);
+}
+
 // A join of 255 characters or more is a run failure wherever it goes: here
 // passed on to the operations that take a TextRef.
 TEST(TextConcatPassedOn, FailsAtTheLimitInEveryOperation) {

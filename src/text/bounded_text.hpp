@@ -143,6 +143,25 @@ inline bool starts_in(const char* chars, const char* begin, std::size_t size) no
     return reinterpret_cast<std::uintptr_t>(chars) - reinterpret_cast<std::uintptr_t>(begin) < size;
 }
 
+template <std::uint8_t N>
+class BoundedText;
+
+// A piece of a text variable of capacity M, as text_sub and the trims give
+// it from one: its characters and the text they lie in. Every byte of that
+// text's storage holds a written value (BoundedText::written), so the piece
+// can be moved in a whole word as far as that storage goes; and a store
+// tells it from another text by the two texts' addresses, which folds.
+template <std::uint8_t M>
+struct SubText {
+    const char* chars;
+    std::uint8_t length;
+    const BoundedText<M>* text;
+
+    constexpr operator TextRef() const noexcept { return {chars, length}; }
+    // The bytes that can be read from chars on: as far as the storage goes.
+    [[nodiscard]] std::size_t readable() const noexcept;
+};
+
 // An unstored result of a text operation (a join, a case mapping; see
 // text_pieces.hpp): assigning it to a text copies it straight in.
 template <class E>
@@ -158,11 +177,10 @@ class BoundedText {
 
 public:
     // How many bytes of the storage, from the first on, hold a written value
-    // whatever the length: all N + 1 of a text of up to 64 characters, whose
-    // constructors fill them, so that a piece of it can be moved in
-    // fixed-size words that read past its zero byte (text_pieces.hpp); of
-    // a larger text only its characters and the zero byte.
-    static constexpr std::size_t written = N <= 64 ? N + 1 : 0;
+    // whatever the length: all N + 1, which the constructors fill, so that
+    // a piece of the text can be moved or searched in fixed-size words that
+    // read past its zero byte (text_pieces.hpp, text_ops.hpp).
+    static constexpr std::size_t written = N + 1;
 
     // Constant-initialised, so program-wide texts need no code at start-up.
     constexpr BoundedText() noexcept : chars_{} {}
@@ -179,6 +197,11 @@ public:
         fill();
         assign<(M < N ? M : N)>(other);
     }
+    template <std::uint8_t M>
+    BoundedText(const SubText<M>& value) noexcept {
+        fill();
+        assign(value);
+    }
 
     BoundedText& operator=(const BoundedText& other) noexcept {
         if (this != &other) {
@@ -192,6 +215,26 @@ public:
         return *this;
     }
     BoundedText& operator=(TextRef value) noexcept {
+        assign(value);
+        return *this;
+    }
+    // A piece of a text into a text of up to 8: one word, loaded whole
+    // before it is stored (so a piece of this very text moves too), where
+    // the piece's storage holds that word; the bytes past the piece are of
+    // no account.
+    template <std::uint8_t M>
+    BoundedText& operator=(const SubText<M>& value) noexcept {
+        using Word = std::conditional_t<(N <= 4), std::uint32_t, std::uint64_t>;
+        if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1) {
+            if (value.readable() >= sizeof(Word)) {
+                Word word = 0;
+                std::memcpy(&word, value.chars, sizeof word);
+                std::memcpy(chars_, &word, sizeof word);
+                length_ = value.length < N ? value.length : N;
+                chars_[length_] = '\0';
+                return *this;
+            }
+        }
         assign(value);
         return *this;
     }
@@ -309,6 +352,11 @@ private:
     std::uint8_t length_ = 0;
     char chars_[N + 1];
 };
+
+template <std::uint8_t M>
+std::size_t SubText<M>::readable() const noexcept {
+    return static_cast<std::size_t>(text->data() + BoundedText<M>::written - chars);
+}
 
 // The result of every text operation: an unnamed text of capacity 255.
 using Text = BoundedText<textLimit>;

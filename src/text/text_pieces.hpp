@@ -184,13 +184,39 @@ struct PartText {
     }
 };
 
+// A piece: part of a text variable (text_sub, the trims of one), borrowed.
+// It lies in the target only when its text is the target, which the
+// compiler sees where the two are different variables.
+template <std::uint8_t M>
+struct SubPiece {
+    static constexpr std::size_t most = textLimit;
+    static constexpr std::size_t readable = 0;  // copied as a part is
+    const char* chars;
+    std::uint8_t length;
+    const void* text;
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* /*end*/,
+                                             bool leading) const noexcept {
+        return text == target && length != 0 && !(leading && chars == begin);
+    }
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+        const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
+        if (text == target && to == chars) {
+            return to + n;  // already in place
+        }
+        return text_detail::put_chars<(most < Room ? most : Room), readable, 0>(to, chars, n);
+    }
+};
+
 // A piece: a whole text variable of capacity Most, borrowed. Of a small
 // text all Most + 1 bytes of storage can be read whatever its length; of a
 // larger one nothing past its length is known to have been written.
 template <std::uint8_t Most>
 struct WholeText {
     static constexpr std::size_t most = Most;
-    static constexpr std::size_t readable = BoundedText<Most>::written;
+    static constexpr std::size_t readable = Most <= text_detail::fixedMost ? BoundedText<Most>::written : 0;
     const char* chars;
     std::uint8_t length;
     const void* text;  // the text itself: told apart from the target by its address, which folds
@@ -375,6 +401,10 @@ using CaseMapped = Unstored<MappedText<P, From, To>>;
 // The piece that stands for a value in a join or a case mapping. Pieces
 // are small and held by value; an unstored result gives its own piece.
 FOLIAN_FOLDED PartText as_piece(TextRef text) noexcept { return {text.chars, text.length}; }
+template <std::uint8_t M>
+FOLIAN_FOLDED SubPiece<M> as_piece(const SubText<M>& text) noexcept {
+    return {text.chars, text.length, text.text};
+}
 template <std::uint8_t M>
 FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
     return {text.data(), text.length(), &text};
