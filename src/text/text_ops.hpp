@@ -201,19 +201,21 @@ inline TextRef text_trim_left(TextRef text FOLIAN_BORROWED) noexcept {
 // text_trim_right, then text_trim_left.
 inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_trim_left(text_trim_right(text)); }
 
-// The trims of a piece of a text variable: pieces of the same text.
+// The trims of a piece of a text variable: pieces of the same text. The
+// piece is taken by value: what the result borrows is its text, which
+// text_sub marks.
 template <std::uint8_t N>
-inline SubText<N> text_trim_right(const SubText<N>& text FOLIAN_BORROWED) noexcept {
+inline SubText<N> text_trim_right(SubText<N> text) noexcept {
     const TextRef got = text_trim_right(TextRef(text));
     return {got.chars, got.length, text.text};
 }
 template <std::uint8_t N>
-inline SubText<N> text_trim_left(const SubText<N>& text FOLIAN_BORROWED) noexcept {
+inline SubText<N> text_trim_left(SubText<N> text) noexcept {
     const TextRef got = text_trim_left(TextRef(text));
     return {got.chars, got.length, text.text};
 }
 template <std::uint8_t N>
-inline SubText<N> text_trim(const SubText<N>& text FOLIAN_BORROWED) noexcept {
+inline SubText<N> text_trim(SubText<N> text) noexcept {
     return text_trim_left(text_trim_right(text));
 }
 
