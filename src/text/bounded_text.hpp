@@ -178,8 +178,8 @@ class BoundedText {
 public:
     // How many bytes of the storage, from the first on, hold a written value
     // whatever the length: all N + 1, which the constructors fill, so that
-    // a piece of the text can be moved or searched in fixed-size words that
-    // read past its zero byte (text_pieces.hpp, text_ops.hpp).
+    // the text, or a piece of it, can be moved in fixed-size words that read
+    // past its zero byte (text_pieces.hpp, SubText).
     static constexpr std::size_t written = N + 1;
 
     // Constant-initialised, so program-wide texts need no code at start-up.

@@ -211,8 +211,8 @@ struct SubPiece {
 };
 
 // A piece: a whole text variable of capacity Most, borrowed. Of a small
-// text all Most + 1 bytes of storage can be read whatever its length; of a
-// larger one nothing past its length is known to have been written.
+// text all Most + 1 bytes of storage are read whatever its length; a larger
+// one is moved by its length.
 template <std::uint8_t Most>
 struct WholeText {
     static constexpr std::size_t most = Most;
