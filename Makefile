@@ -2,8 +2,10 @@
 BUILD      ?= build
 CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
+# This tree's root, whatever the folder make runs in.
+ROOT       := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
-.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
+.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos test-freedos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -82,7 +84,8 @@ package:
 
 # Every release file of the checked-out commit in RELEASE_DIR, built from its
 # source tarball with the commit's time stamps: the tarball, the Debian
-# package (for MAINTAINER), the Windows zip, FOLIAN.ZIP and SHA256SUMS.
+# package (for MAINTAINER), the Windows zip, the BBS archive (FOLIAN10.ZIP
+# for 1.0.0), the FreeDOS package (freedos/FOLIAN.ZIP) and SHA256SUMS.
 # release-check checks them (tests/release/check_release.py says how).
 RELEASE_DIR ?= build-release
 release:
@@ -103,13 +106,14 @@ test-windows: windows
 	ctest --test-dir $(WINDOWS_BUILD) --output-on-failure -j $(JOBS)
 
 # $(WINDOWS_BUILD)/folian-<version>-win64.zip, as Windows users download it:
-# folian.exe, README.txt (from doc/windows) and LICENSE.txt; then the
-# checker's own tests, and the check of the archive.
+# folian.exe (stripped, kept as $(WINDOWS_BUILD)/doc/windows/folian.exe),
+# README.txt (from doc/windows) and LICENSE.txt; then the checker's own
+# tests, and the check of the archive.
 VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 windows-dist: windows
 	cmake --build $(WINDOWS_BUILD) --target windows_dist
 	python3 tests/dist/check_win64_test.py
-	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/folian.exe
+	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/doc/windows/folian.exe
 
 # FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
 # 16-bit code generation and linked by GNU ld into a flat .COM image.
@@ -124,7 +128,22 @@ dos:
 test-dos: dos-dist
 	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD)/host -j $(JOBS)
-	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS)
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -LE freedos
+
+# FOLIAN.COM's tests on the FreeDOS kernel and its shell FreeCOM, booted
+# under qemu from the FreeDOS floppy FREEDOS_BOOT (by default
+# ../shared/freedos/boot.img beside this tree), in the host build of
+# test-dos: the DOSBox cases again, a full disk in B: and the FreeDOS
+# package run from the PATH. Needs qemu-system-i386 (Debian:
+# qemu-system-x86) and mtools.
+FREEDOS_BOOT ?= $(ROOT)/../shared/freedos/boot.img
+test-freedos: freedos
+	@test -f "$(abspath $(FREEDOS_BOOT))" || { echo "make test-freedos: no FreeDOS boot floppy at" \
+	  "$(abspath $(FREEDOS_BOOT)); put it there or give its place as FREEDOS_BOOT=FILE" >&2; exit 1; }
+	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) \
+	  -DFOLIAN_FREEDOS_BOOT=$(abspath $(FREEDOS_BOOT)) $(CMAKE_ARGS)
+	cmake --build $(DOS_BUILD)/host -j $(JOBS)
+	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -L freedos
 
 # FOLIAN.COM against a DOS program that makes the same DOS calls and
 # converts nothing, under DOSBox at a fixed cycle count.
@@ -133,20 +152,22 @@ test-dos: dos-dist
 bench-dos: dos all
 	python3 bench/dos_run.py --build $(BUILD) --dos-build $(DOS_BUILD) --dir $(BENCH_DIR)/dos
 
-# build-dos/FOLIAN.ZIP, as DOS software is handed around on BBS file areas:
-# FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then the checker's
-# own tests, and the check of the archive.
+# $(DOS_BUILD)/FOLIAN10.ZIP (for 1.0.0: its 8.3 name holds the version, as
+# packaging/bbs_name.py gives it), as DOS software is handed around on BBS
+# file areas: FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then
+# the checker's own tests, and the check of the archive.
+BBS_ZIP = $(shell python3 packaging/bbs_name.py $(VERSION))
 dos-dist: dos
 	cmake --build $(DOS_BUILD) --target dos_dist
 	python3 tests/dist/check_dist_test.py
-	python3 tests/dist/check_dist.py $(DOS_BUILD)/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
+	python3 tests/dist/check_dist.py $(DOS_BUILD)/$(BBS_ZIP) $(DOS_BUILD)/FOLIAN.COM
 
 # $(DOS_BUILD)/freedos/FOLIAN.ZIP, the FreeDOS package (FDINST INSTALL
 # FOLIAN.ZIP): APPINFO\FOLIAN.LSM, BIN\FOLIAN.COM, DOC\FOLIAN\ with the
 # manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
 # maintainer is MAINTAINER when given, else the folian developers; its
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
-# Made after FOLIAN.ZIP, whose program it holds (one DOS build at a time);
+# Made after the BBS archive, whose program it holds (one DOS build at a time);
 # then the checker's own tests, and the check of the package.
 FREEDOS_SOURCE ?=
 freedos: dos-dist
@@ -192,7 +213,7 @@ fuzz:
 # finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp src/platform/dos/% tests/dos/% tests/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
-DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY,-DFOLIAN_$(n)='""')
+DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror

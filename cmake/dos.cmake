@@ -1,6 +1,7 @@
 # Cross-compiling for MS-DOS: clang's 16-bit x86 code (real mode with the
-# 386's 32-bit registers), linked by GNU ld into flat .COM images with no C
-# library: memory.cpp has the memory functions. The C++ headers come from
+# 386's 32-bit registers), compiled for link-time optimisation and linked
+# by GNU ld through clang (src/platform/dos/CMakeLists.txt) into flat .COM
+# images with no C library: memory.cpp has the memory functions. The C++ headers come from
 # Debian's 32-bit ones (g++-multilib). Not -ffreestanding: that also means
 # -fno-builtin, which turns every small fixed-size memcpy of the text code
 # into a call.
@@ -12,12 +13,10 @@ set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -fno-exceptions -fno-rtti -fno-pic -fno-asynchronous-unwind-tables \
--fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections -mregparm=3 -falign-loops=1")
+-fno-threadsafe-statics -fno-stack-protector -ffunction-sections -fdata-sections -mregparm=3 -falign-loops=1 -flto")
 # CMake adds its own -O3 behind an _INIT value, so the release flags are
 # set whole. -O2 runs faster than -Os under DOSBox and still fits in 16 KiB.
 set(FOLIAN_DOS_OPT "-O2" CACHE STRING "The optimisation flag of the DOS build's release flags")
 set(CMAKE_CXX_FLAGS_RELEASE "${FOLIAN_DOS_OPT} -DNDEBUG" CACHE STRING "" FORCE)
-find_program(FOLIAN_DOS_LD NAMES ld.bfd ld REQUIRED)
-set(CMAKE_LINKER ${FOLIAN_DOS_LD})
 # Nothing can be linked until the project's own linker script is there.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)

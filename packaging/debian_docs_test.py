@@ -91,6 +91,18 @@ class Changelog(unittest.TestCase):
         self.assertTrue(made.startswith(f"folian ({version}) unstable; urgency=medium\n\n  * "), made[:80])
         self.assertTrue(all(len(line) <= 80 and line.isascii() for line in made.splitlines()))
 
+    def test_the_projects_changelog_names_every_release_file(self):
+        root = HERE.parent
+        version = re.search(r"project\(folian VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text()).group(1)
+        import bbs_name
+
+        made = debian_docs.debian_changelog((root / "CHANGELOG.md").read_text(encoding="utf-8"), version, MAINTAINER)
+        newest = " ".join(made.split("\n\n -- ")[0].split())
+        for named in ("source tarball", "Debian package", "Windows zip", bbs_name.bbs_name(version),
+                      "FreeDOS package", "SHA256SUMS"):
+            with self.subTest(named):
+                self.assertIn(named, newest)
+
 
 class Copyright(unittest.TestCase):
     LICENSE = "Copyright (c) 2026 the folian developers\n\nFirst paragraph\nof two lines.\n\n1. A clause.\n"

@@ -4,8 +4,11 @@
 #
 #   folian-<version>.tar.gz       the source, as git archive gives it
 #   folian_<version>_<arch>.deb   the Debian package (make package)
-#   folian-<version>-win64.zip    folian.exe, README.txt, LICENSE.txt
-#   FOLIAN.ZIP                    the DOS archive (make dos-dist)
+#   folian-<version>-win64.zip    folian.exe (stripped), README.txt,
+#                                 LICENSE.txt
+#   FOLIAN10.ZIP                  the BBS archive (make dos-dist), in an
+#                                 8.3 name with the version (here 1.0.0's;
+#                                 packaging/bbs_name.py gives it)
 #   freedos/FOLIAN.ZIP            the FreeDOS package (make freedos), in a
 #                                 folder of its own: FreeDOS takes the
 #                                 package's name from the file's
@@ -56,6 +59,7 @@ echo "make release: folian $version from commit $commit, time stamps $(date -d "
 git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n > "$work/$name.tar.gz"
 tar -xzf "$work/$name.tar.gz" -C "$work"
 src=$work/$name
+bbs=$(python3 "$src/packaging/bbs_name.py" "$version") || fail "the BBS archive has no name for $version"
 
 # Each step's output goes to a log, shown when the step fails.
 step() {
@@ -69,17 +73,19 @@ step() {
 }
 step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER"
 step "the Windows zip" make -C "$src" windows-dist
-step "FOLIAN.ZIP" make -C "$src" dos-dist
+step "the BBS archive, $bbs" make -C "$src" dos-dist
 step "the FreeDOS package" make -C "$src" freedos MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz"
 
 # The files of an earlier release go only once the new ones are all made.
-rm -f "$out/SHA256SUMS" "$out/FOLIAN.ZIP" "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
+# (FOLIA*.ZIP: the BBS archives of any version, and those named FOLIAN.ZIP
+# before they had the version in their names.)
+rm -f "$out/SHA256SUMS" "$out"/FOLIA*.ZIP "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
 rm -f "$out/freedos/FOLIAN.ZIP"
 mkdir -p "$out/freedos"
 cp "$src/build-dos/freedos/FOLIAN.ZIP" "$out/freedos/"
 cp "$work/$name.tar.gz" "$src/build-package/folian_${version}_$arch.deb" "$src/build-windows/$name-win64.zip" \
-    "$src/build-dos/FOLIAN.ZIP" "$out/"
-files=("FOLIAN.ZIP" "freedos/FOLIAN.ZIP" "$name-win64.zip" "$name.tar.gz" "folian_${version}_$arch.deb")
+    "$src/build-dos/$bbs" "$out/"
+files=("$bbs" "freedos/FOLIAN.ZIP" "$name-win64.zip" "$name.tar.gz" "folian_${version}_$arch.deb")
 touch -d "@$SOURCE_DATE_EPOCH" "${files[@]/#/$out/}" "$out/freedos"
 (cd "$out" && sha256sum -- "${files[@]}" > SHA256SUMS && touch -d "@$SOURCE_DATE_EPOCH" SHA256SUMS)
 echo "make release: in $out:"

@@ -4,6 +4,7 @@
 
 #include "exit.hpp"
 #include "platform/platform.hpp"
+#include "record_write.hpp"
 #include "text/bounded_text.hpp"
 
 // Moves the console to the start of the next line.
@@ -12,10 +13,10 @@ void console_newline() noexcept;
 void console_print(TextRef text) noexcept;
 // Hands the first byteCount characters of text to standard output in one
 // write. A write that fails is a run failure with the system's number.
-// Inline: one call a record, straight to the platform's write.
+// Inline: each platform's record_write.hpp says how the write is made.
 inline void write_record(TextRef text, Count byteCount) {
     const Count count = byteCount < text.length ? byteCount : text.length;
-    const ErrorNumber error = platform::stdout_write(text.chars, count);
+    const ErrorNumber error = platform::stdout_write_record(text.chars, count);
     if (error != 0) {
         run_failure(error);
     }

@@ -58,6 +58,22 @@ inline TextRef text_bytes(const char* bytes, std::size_t count) noexcept {
 // routine costs more in setting up than in moving them.
 template <std::size_t Most>
 [[gnu::always_inline]] inline void copy_chars_folded(char* to, const char* from, std::size_t n) noexcept {
+#if defined(__i386__) && !defined(__SSE2__)
+    // The 386 (FOLIAN.COM), which moves a word an instruction: a run of 16
+    // or more as one REP MOVSD of whole words, then the run's last word,
+    // which may overlap the one before. The direction flag is clear
+    // whenever compiled code runs.
+    if constexpr (Most >= 16) {
+        if (n >= 16) {
+            char* d = to;
+            const char* s = from;
+            std::size_t words = n / 4;
+            asm volatile("rep movsl" : "+D"(d), "+S"(s), "+c"(words) : : "memory");
+            std::memcpy(to + n - 4, from + n - 4, 4);
+            return;
+        }
+    }
+#endif
     if constexpr (Most >= 16) {
         if (n >= 16) {
             if constexpr (Most <= 64) {

@@ -99,10 +99,23 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
     }
 }
 
+#elif defined(__i386__)
+
+// The 386 without SSE2 (FOLIAN.COM): one REPNE SCASB in place, with no call
+// to memchr and none of its set-up. n is at least 1 (text_find asks for no
+// less), so the scan sets the zero flag. The direction flag is clear
+// whenever compiled code runs.
+FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
+    const char* at = chars;
+    std::size_t left = n;
+    bool found = false;
+    asm("repne scasb" : "+D"(at), "+c"(left), "=@ccz"(found) : "a"(c) : "memory");
+    return found ? static_cast<std::uint8_t>(at - 1 - chars) : n;
+}
+
 #else
 
-// The same by the C library's memchr, which a machine without SSE2 (the
-// 386) has as one string instruction.
+// The same by the C library's memchr.
 FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
     const void* const hit = std::memchr(chars, c, n);
     return hit == nullptr ? n : static_cast<std::uint8_t>(static_cast<const char*>(hit) - chars);

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
-"""Checks FOLIAN.ZIP, the DOS archive, against the rules of its kind.
+"""Checks the BBS archive of the DOS program, FOLIAN10.ZIP for 1.0.0,
+against the rules of its kind.
 
     check_dist.py ZIP COM [--version X.Y.Z] [--license LICENSE]
 
-ZIP is the archive (build-dos/FOLIAN.ZIP), COM the program it must hold
+ZIP is the archive (build-dos/FOLIAN10.ZIP), COM the program it must hold
 (build-dos/FOLIAN.COM). The version defaults to the one that
 CMakeLists.txt's project() sets, the license to the tree's LICENSE.
 
-The archive must hold exactly FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ, no
-folders, each entry intact. FOLIAN.COM must be the built program byte for
-byte. FOLIAN.TXT, the manual, must be printable ASCII in lines of at most
-80 columns, every one ended by CR LF, and carry the license's words.
+The archive must be named with the 8.3 name of the version that
+packaging/bbs_name.py gives, and hold exactly FOLIAN.COM, FOLIAN.TXT and
+FILE_ID.DIZ, no folders, each entry intact. FOLIAN.COM must be the built
+program byte for byte. FOLIAN.TXT, the manual, must be printable ASCII in
+lines of at most 80 columns, every one ended by CR LF, name the archive
+and carry the license's words.
 FILE_ID.DIZ must be printable ASCII,
 CR LF, at most 10 lines of at most 45 characters, and name the program and
 its version on its first line. Every fault is listed; the exit status is 1
@@ -31,6 +34,8 @@ DIZ_COLUMNS = 45
 COM_MOST = 16384
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "packaging"))
+from bbs_name import Refused, bbs_name  # noqa: E402
 
 
 def cmake_version(text):
@@ -117,6 +122,13 @@ def check(zip_path, com_path, version, license_text=None):
         return [f"{com_path}: can't be read: {error}"]
     if len(com) > COM_MOST:
         faults.append(f"{com_path}: {len(com)} bytes, more than {COM_MOST}")
+    try:
+        name = bbs_name(version)
+    except Refused as refused:
+        faults.append(f"the archive has no name: {refused}")
+        name = None
+    if name is not None and zip_path.name != name:
+        faults.append(f"{zip_path}: not named {name}, the BBS archive's name for {version}")
     members = read_members(zip_path, MEMBERS, faults)
     if members is None:
         return faults
@@ -129,6 +141,9 @@ def check(zip_path, com_path, version, license_text=None):
         check_text("FOLIAN.TXT", lines, MANUAL_COLUMNS, faults)
         if not any(names_version(line, version) for line in lines):
             faults.append(f"FOLIAN.TXT: the version {version} is nowhere in it")
+        if name is not None and not any(re.search(rf"\b{re.escape(name)}\b", line.decode("ascii", "replace"))
+                                        for line in lines):
+            faults.append(f"FOLIAN.TXT: the archive's name, {name}, is nowhere in it")
         if license_text is not None and license_text.strip().replace("\n", "\r\n") not in members[
             "FOLIAN.TXT"
         ].decode("ascii", "replace"):
@@ -147,7 +162,7 @@ def check(zip_path, com_path, version, license_text=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("zip", type=pathlib.Path, help="the archive, FOLIAN.ZIP")
+    parser.add_argument("zip", type=pathlib.Path, help="the archive, FOLIAN10.ZIP for 1.0.0")
     parser.add_argument("com", type=pathlib.Path, help="the built FOLIAN.COM")
     parser.add_argument("--version", help="the version to find (default: the one CMakeLists.txt sets)")
     parser.add_argument("--license", type=pathlib.Path, default=ROOT / "LICENSE", help="the license (LICENSE)")

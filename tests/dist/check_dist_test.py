@@ -5,7 +5,10 @@ looks for, put into an otherwise sound archive, is found and named.
     python3 tests/dist/check_dist_test.py
 """
 
+import os
 import pathlib
+import shutil
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -15,7 +18,11 @@ import zipfile
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 import check_dist  # noqa: E402
 
+sys.path.insert(0, str(check_dist.ROOT / "packaging"))
+import bbs_name  # noqa: E402
+
 VERSION = "2.3.4"
+BBS_ZIP = "FOLIA234.ZIP"
 COM = bytes(range(256)) * 40  # every byte value, 10 KiB
 MANUAL = b"".join(
     line + b"\r\n"
@@ -23,11 +30,13 @@ MANUAL = b"".join(
         b"FOLIAN " + VERSION.encode(),
         b"",
         b"x" * 80,
-        b" ~printable ASCII only!",
+        b" ~printable ASCII only! In " + BBS_ZIP.encode() + b".",
     )
 )
 DIZ = b"".join(line + b"\r\n" for line in [b"FOLIAN " + VERSION.encode() + b" for DOS"] + [b"y" * 45] * 9)
 
+
+FIXED_TIME = 1797901200  # FOLIAN_DIST_TIME: 2026-12-22 01:00:00 UTC
 
 
 def pack_zip(path, members, extra=b""):
@@ -38,13 +47,122 @@ def pack_zip(path, members, extra=b""):
             info.extra = extra
             archive.writestr(info, data)
 
+class BbsName(unittest.TestCase):
+    def test_names(self):
+        cases = [
+            ("1.0.0", "FOLIAN10.ZIP"),
+            ("1.2.0", "FOLIAN12.ZIP"),
+            ("1.2.3", "FOLIA123.ZIP"),
+            ("0.9.0", "FOLIAN09.ZIP"),
+            ("0.0.1", "FOLIA001.ZIP"),
+            ("9.9.9", "FOLIA999.ZIP"),
+            ("01.02.00", "FOLIAN12.ZIP"),
+        ]
+        for version, name in cases:
+            with self.subTest(version):
+                self.assertEqual(bbs_name.bbs_name(version), name)
+                stem, dot, extension = name.partition(".")
+                self.assertTrue(len(stem) <= 8 and dot and len(extension) <= 3, name)
+
+    def test_every_version_of_single_digits_has_a_name_of_its_own(self):
+        versions = [f"{a}.{b}.{c}" for a in range(10) for b in range(10) for c in range(10)]
+        self.assertEqual(len({bbs_name.bbs_name(version) for version in versions}), len(versions))
+
+    def test_refused(self):
+        for version in ("1.10.0", "10.0.0", "1.0.12", "1.0", "1.0.0.1", "1.0.0-rc1", ""):
+            with self.subTest(version), self.assertRaises(bbs_name.Refused):
+                bbs_name.bbs_name(version)
+
+    def test_command_line(self):
+        script = str(check_dist.ROOT / "packaging" / "bbs_name.py")
+        given = subprocess.run([sys.executable, script, "1.2.3"], capture_output=True, text=True, check=False)
+        self.assertEqual((given.returncode, given.stdout), (0, "FOLIA123.ZIP\n"))
+        own = subprocess.run([sys.executable, script], capture_output=True, text=True, check=False)
+        version = check_dist.project_version(check_dist.ROOT / "CMakeLists.txt")
+        self.assertEqual((own.returncode, own.stdout), (0, bbs_name.bbs_name(version) + "\n"))
+        refused = subprocess.run([sys.executable, script, "1.10.0"], capture_output=True, text=True, check=False)
+        self.assertEqual((refused.returncode, refused.stdout), (1, ""))
+        self.assertIn("above 9", refused.stderr)
+
+
+class DistTime(unittest.TestCase):
+    """cmake/dist.cmake's time stamp for the archives (all three), in a
+    small project of its own: SOURCE_DATE_EPOCH, else the HEAD commit's
+    time in a git checkout, else the fixed time."""
+
+    def setUp(self):
+        self.dir = tempfile.TemporaryDirectory()
+        self.addCleanup(self.dir.cleanup)
+        self.top = pathlib.Path(self.dir.name)
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("GIT_", "SOURCE_DATE_EPOCH"))}
+        self.env.update(GIT_CONFIG_GLOBAL=os.devnull, GIT_CONFIG_NOSYSTEM="1", GIT_CEILING_DIRECTORIES=self.dir.name)
+
+    def tree(self, path):
+        path.mkdir(parents=True, exist_ok=True)
+        (path / "CMakeLists.txt").write_text(
+            "cmake_minimum_required(VERSION 3.20)\nproject(dated NONE)\n"
+            f"include({(check_dist.ROOT / 'cmake' / 'dist.cmake').as_posix()})\n"
+        )
+        return path
+
+    def git(self, tree, *words, when=None):
+        env = dict(self.env)
+        if when is not None:
+            env.update(GIT_AUTHOR_DATE=f"@{when} +0000", GIT_COMMITTER_DATE=f"@{when} +0000")
+        subprocess.run(["git", "-C", str(tree), "-c", "user.name=T", "-c", "user.email=t@example.org", *words],
+                       env=env, check=True, capture_output=True)
+
+    def commit(self, tree, when):
+        (tree / "change.txt").write_text(str(when))
+        self.git(tree, "add", "-A")
+        self.git(tree, "commit", "-q", "-m", f"at {when}", when=when)
+
+    def configured_time(self, tree, **env):
+        build = tree / "build"
+        subprocess.run(["cmake", "-S", str(tree), "-B", str(build)], env=dict(self.env, **env), check=True,
+                       capture_output=True)
+        return int((build / "dist-time.txt").read_text())
+
+    def test_the_time_stamp(self):
+        checkout = self.tree(self.top / "checkout")
+        self.git(checkout, "init", "-q")
+        self.commit(checkout, 1700000000)
+        plain = self.tree(self.top / "plain")
+        outer = self.top / "outer"
+        self.git(self.tree(outer), "init", "-q")
+        self.commit(outer, 1600000000)
+        inner = self.tree(outer / "unpacked")
+        cases = [
+            ("a git checkout: its HEAD commit's", checkout, {}, 1700000000),
+            ("SOURCE_DATE_EPOCH before the commit's", checkout, {"SOURCE_DATE_EPOCH": "1234567890"}, 1234567890),
+            ("no git: the fixed time", plain, {}, FIXED_TIME),
+            ("SOURCE_DATE_EPOCH without git", plain, {"SOURCE_DATE_EPOCH": "1234567890"}, 1234567890),
+            ("a tree inside another checkout: not that one's commit", inner, {}, FIXED_TIME),
+        ]
+        for name, tree, env, expected in cases:
+            with self.subTest(name):
+                shutil.rmtree(tree / "build", ignore_errors=True)
+                self.assertEqual(self.configured_time(tree, **env), expected)
+
+    def test_a_new_commit_is_taken_at_the_next_configure(self):
+        checkout = self.tree(self.top / "checkout")
+        self.git(checkout, "init", "-q")
+        self.commit(checkout, 1700000000)
+        self.assertEqual(self.configured_time(checkout), 1700000000)
+        stamp = (checkout / "build" / "dist-time.txt").stat().st_mtime_ns
+        self.assertEqual(self.configured_time(checkout), 1700000000)
+        self.assertEqual((checkout / "build" / "dist-time.txt").stat().st_mtime_ns, stamp, "rewritten unchanged")
+        self.commit(checkout, 1700086400)
+        self.assertEqual(self.configured_time(checkout), 1700086400)
+
+
 class CheckDist(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.addCleanup(self.dir.cleanup)
         self.com = pathlib.Path(self.dir.name, "FOLIAN.COM")
         self.com.write_bytes(COM)
-        self.zip = pathlib.Path(self.dir.name, "FOLIAN.ZIP")
+        self.zip = pathlib.Path(self.dir.name, BBS_ZIP)
 
     def pack(self, members, extra=b""):
         pack_zip(self.zip, members, extra)
@@ -60,6 +178,21 @@ class CheckDist(unittest.TestCase):
 
     def test_sound_archive_passes(self):
         self.assertEqual(self.faults(), [])
+
+    def test_archive_of_another_name(self):
+        for name in ("FOLIAN.ZIP", "FOLIAN23.ZIP", "folia234.zip", "FOLIAN-2.3.4.ZIP"):
+            with self.subTest(name):
+                self.zip = pathlib.Path(self.dir.name, name)
+                self.assertFound(self.faults(), f"not named {BBS_ZIP}")
+
+    def test_version_without_an_8_3_name(self):
+        self.zip = pathlib.Path(self.dir.name, "FOLIAN.ZIP")
+        self.pack({"FOLIAN.COM": COM, "FOLIAN.TXT": MANUAL.replace(b"2.3.4", b"2.10.4"), "FILE_ID.DIZ": DIZ})
+        self.assertFound(check_dist.check(self.zip, self.com, "2.10.4"), "has a number above 9")
+
+    def test_manual_without_the_archives_name(self):
+        manual = MANUAL.replace(BBS_ZIP.encode(), b"FOLIAN.ZIP")
+        self.assertFound(self.faults(**{"FOLIAN.TXT": manual}), f"{BBS_ZIP}, is nowhere")
 
     def test_extra_member(self):
         self.assertFound(self.faults(**{"README.TXT": b"hi\r\n"}), "not exactly")

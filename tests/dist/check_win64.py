@@ -11,8 +11,9 @@ the tree's LICENSE.
 
 The archive must hold exactly folian.exe, README.txt and LICENSE.txt, no
 folders, each entry intact and without extra fields. folian.exe must be a
-64-bit Windows console program (PE32+ for x86-64), and the built program
-byte for byte when EXE is given. README.txt, the README for Windows
+64-bit Windows console program (PE32+ for x86-64), stripped (no COFF
+symbols, no .debug sections), and the program as packed byte for byte
+when EXE is given. README.txt, the README for Windows
 users, must be printable ASCII in lines of at most 80 columns, every one
 ended by CR LF, and name folian and its version on its first line.
 LICENSE.txt must be LICENSE with CR LF line ends. Every fault is listed;
@@ -50,6 +51,40 @@ def pe_faults(name, data):
         faults.append(f"{name}: optional header {magic:03X}h, not PE32+ ({PE32_PLUS:03X}h)")
     if subsystem != SUBSYSTEM_CONSOLE:
         faults.append(f"{name}: subsystem {subsystem}, not a console program ({SUBSYSTEM_CONSOLE})")
+    return faults + strip_faults(name, data, at)
+
+
+def section_names(data, at):
+    """The names of the sections, long ones (/offset) looked up in the COFF
+    string table; None when the section table lies outside the data."""
+    count, symbols_at, symbols, optional_size = struct.unpack_from("<HxxxxIIH", data, at + 6)
+    table = at + 24 + optional_size
+    if len(data) < table + 40 * count:
+        return None
+    strings = symbols_at + 18 * symbols
+    names = []
+    for number in range(count):
+        raw = data[table + 40 * number : table + 40 * number + 8].rstrip(b"\0")
+        if raw.startswith(b"/") and raw[1:].isdigit() and symbols_at:
+            start = strings + int(raw[1:])
+            raw = data[start : data.find(b"\0", start)] if start < len(data) else raw
+        names.append(raw.decode("ascii", "replace"))
+    return names
+
+
+def strip_faults(name, data, at):
+    """Why the program is not stripped, as the Debian package's is: symbols
+    or debugging sections left in it."""
+    (symbols,) = struct.unpack_from("<I", data, at + 16)
+    faults = []
+    if symbols:
+        faults.append(f"{name}: not stripped: a COFF symbol table of {symbols} symbols")
+    names = section_names(data, at)
+    if names is None:
+        return faults + [f"{name}: the section table lies outside the file"]
+    debug = [section for section in names if section.startswith((".debug", ".zdebug"))]
+    if debug:
+        faults.append(f"{name}: not stripped: debugging sections {', '.join(debug)}")
     return faults
 
 

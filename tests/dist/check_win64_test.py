@@ -21,16 +21,31 @@ VERSION = "2.3.4"
 LICENSE = "Copyright (c) 2026 someone\n\nUse it as you like.\n"
 
 
-def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0"):
-    """The headers of a Windows program as the checker reads them, and a body."""
+def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0", sections=(".text", ".rdata"), symbols=0):
+    """The headers of a Windows program as the checker reads them, its
+    section table and a body; and, with symbols, a COFF symbol table of that
+    many entries and its string table, which holds the section names of more
+    than eight characters (named /offset in the table, as the linker does)."""
     head = bytearray(0x40)
     head[:2] = b"MZ"
     struct.pack_into("<I", head, 0x3C, 0x40)
-    coff = signature + struct.pack("<HH", machine, 1) + bytes(16)
     optional = bytearray(240)
     struct.pack_into("<H", optional, 0, magic)
     struct.pack_into("<H", optional, 68, subsystem)
-    return bytes(head) + coff + bytes(optional) + bytes(range(256)) * 8
+    strings = bytearray(4)
+    table = b""
+    for section in sections:
+        name = section.encode()
+        if len(name) > 8:
+            name = b"/" + str(len(strings)).encode()
+            strings += section.encode() + b"\0"
+        table += name.ljust(8, b"\0") + bytes(32)
+    struct.pack_into("<I", strings, 0, len(strings))
+    body = bytes(range(256)) * 8
+    symbols_at = 0x40 + 24 + len(optional) + len(table) + len(body) if symbols or len(strings) > 4 else 0
+    coff = signature + struct.pack("<HHIIIHH", machine, len(sections), 0, symbols_at, symbols, len(optional), 0x22)
+    tail = bytes(18 * symbols) + bytes(strings) if symbols_at else b""
+    return bytes(head) + coff + bytes(optional) + table + body + tail
 
 
 EXE = pe()
@@ -78,6 +93,13 @@ class CheckWin64(unittest.TestCase):
             ("a 32-bit program", {"folian.exe": pe(machine=0x14C, magic=0x10B)}, "not x86-64"),
             ("a PE32 header", {"folian.exe": pe(magic=0x10B)}, "not PE32+"),
             ("a GUI program", {"folian.exe": pe(subsystem=2)}, "not a console program"),
+            ("a program with symbols", {"folian.exe": pe(symbols=3)}, "symbol table of 3 symbols"),
+            ("a program with DWARF data", {"folian.exe": pe(sections=(".text", ".debug_info"), symbols=5)},
+             "debugging sections .debug_info"),
+            ("DWARF data without symbols", {"folian.exe": pe(sections=(".text", ".zdebug_line"))},
+             "debugging sections .zdebug_line"),
+            ("a short debug name", {"folian.exe": pe(sections=(".text", ".debug"))}, "debugging sections .debug"),
+            ("a cut section table", {"folian.exe": pe()[:0x40 + 24 + 240 + 50]}, "section table lies outside"),
             ("README with LF line ends", {"README.txt": README.replace(b"\r\n", b"\n")}, "LF without a CR"),
             ("README with a lone CR", {"README.txt": README + b"a\rb\r\n"}, "CR without an LF"),
             ("README without a last line end", {"README.txt": README + b"end"}, "last line"),
@@ -93,6 +115,9 @@ class CheckWin64(unittest.TestCase):
         for name, changes, words in cases:
             with self.subTest(name):
                 self.assertFound(self.faults(**changes), words)
+
+    def test_long_section_names_that_are_not_debugging_pass(self):
+        self.assertEqual(check_win64.pe_faults("folian.exe", pe(sections=(".text", ".rdata_long_one"))), [])
 
     def test_the_program_is_checked_without_the_built_one_too(self):
         self.assertFound(self.faults(exe=False, **{"folian.exe": pe(subsystem=2)}), "not a console program")

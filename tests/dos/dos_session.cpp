@@ -69,6 +69,11 @@ std::string two_digits(int number) {
     return buffer;
 }
 
+// The tool and the cases' files as the batch file names them: from C:\,
+// whatever the current folder.
+const std::string screenTool = "C:\\SCREEN";
+std::string on_c(const std::string& name) { return "C:\\" + name; }
+
 }  // namespace
 
 Screen filled_screen(Cursor cursor, std::uint16_t segment, const Shape& shape) {
@@ -262,17 +267,20 @@ Outcome run_program(const std::vector<std::string>& argv, const fs::path& folder
     return outcome;
 }
 
-Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies)
-    : root_(std::move(root)), driveC_(root_ / "C"), adapter_(adapter), floppies_(floppies) {
+Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies, Dos dos)
+    : root_(std::move(root)), driveC_(root_ / "C"), adapter_(adapter), floppies_(floppies), dos_(dos) {
+    if (dos_ == Dos::freedos && adapter_ != Adapter::colour) {
+        throw std::invalid_argument("the FreeDOS runs have qemu's standard VGA only");
+    }
     fs::remove_all(root_);
     fs::create_directories(driveC_);
     fs::create_directories(root_ / "home");
-    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM"}) {
+    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM", "TEXTS.COM"}) {
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {
         const Outcome made = run_program(
-            {FOLIAN_MKFS_FAT, "-C", floppy_image(static_cast<char>('A' + i)).string(), "360"}, root_, root_);
+            {FOLIAN_MKFS_FAT, "-C", floppy_image(static_cast<char>(first_floppy() + i)).string(), "360"}, root_, root_);
         if (made.status != 0) {
             throw std::runtime_error("mkfs.fat failed: " + made.out + made.err);
         }
@@ -288,43 +296,56 @@ int Session::begin_case(bool outputOnC, Cursor start, const Display& display) {
     outputOnC_.push_back(outputOnC);
     segments_.push_back(display.segment);
     if (display.mode >= 0) {
-        batch_.push_back("SCREEN MODE " + hex(static_cast<unsigned>(display.mode), 2));
+        batch_.push_back(screenTool + " MODE " + hex(static_cast<unsigned>(display.mode), 2));
         modeSet_ = true;
     } else if (modeSet_) {
-        batch_.push_back("SCREEN MODE 03");
+        batch_.push_back(screenTool + " MODE 03");
         modeSet_ = false;
     }
     if (display.font8) {
-        batch_.push_back("SCREEN FONT8");
+        batch_.push_back(screenTool + " FONT8");
     }
     if (display.page != 0) {
-        batch_.push_back("SCREEN PAGE " + std::to_string(display.page));
+        batch_.push_back(screenTool + " PAGE " + std::to_string(display.page));
     }
-    batch_.push_back("SCREEN FILL " + hex(display.segment, 4) + " " + std::to_string(start.row) + " " +
+    batch_.push_back(screenTool + " FILL " + hex(display.segment, 4) + " " + std::to_string(start.row) + " " +
                      std::to_string(start.column));
     return number;
 }
 
-void Session::end_case(int number, const Display& display) {
+void Session::record_level(int number) {
     // The shell opens a redirection's file even when the IF is false, so
     // each level appends a line of its own and the highest one counts.
-    const std::string levels = file_name("E", number, ".TXT");
+    const std::string levels = on_c(file_name("E", number, ".TXT"));
     for (int level = 0; level <= 3; ++level) {
         batch_.push_back("IF ERRORLEVEL " + std::to_string(level) + " ECHO " + std::to_string(level) + " >>" + levels);
     }
-    batch_.push_back("SCREEN SAVE " + hex(display.segment, 4) + " " + file_name("S", number, ".BIN"));
+}
+
+void Session::end_case(int number, const Display& display) {
+    record_level(number);
+    batch_.push_back(screenTool + " SAVE " + hex(display.segment, 4) + " " + on_c(file_name("S", number, ".BIN")));
 }
 
 int Session::add_screen_only(Cursor start, const Display& display) {
     const int number = begin_case(false, start, display);
-    batch_.push_back("SCREEN SAVE " + hex(display.segment, 4) + " " + file_name("S", number, ".BIN"));
+    batch_.push_back(screenTool + " SAVE " + hex(display.segment, 4) + " " + on_c(file_name("S", number, ".BIN")));
+    return number;
+}
+
+int Session::add_tool_case(const std::string& command) {
+    const int number = static_cast<int>(outputOnC_.size());
+    outputOnC_.push_back(true);
+    segments_.push_back(colourSegment);
+    batch_.push_back(command + " >" + on_c(file_name("O", number, ".TXT")));
+    record_level(number);
     return number;
 }
 
 int Session::add_case(const std::string& tail, Cursor start, const std::string& outTarget, const Display& display) {
     const int number = begin_case(outTarget.empty(), start, display);
     batch_.push_back("FOLIAN" + (tail.empty() ? "" : " " + tail) + " >" +
-                     (outTarget.empty() ? file_name("O", number, ".TXT") : outTarget));
+                     (outTarget.empty() ? on_c(file_name("O", number, ".TXT")) : outTarget));
     end_case(number, display);
     return number;
 }
@@ -333,7 +354,7 @@ int Session::add_exec_case(const std::string& mode, const std::string& tail, Cur
     const bool closeOutput = mode == "CLOSE1";
     const int number = begin_case(!closeOutput, start, display);
     batch_.push_back("EXEC " + mode + " FOLIAN.COM " + tail +
-                     (closeOutput ? "" : " >" + file_name("O", number, ".TXT")));
+                     (closeOutput ? "" : " >" + on_c(file_name("O", number, ".TXT"))));
     end_case(number, display);
     return number;
 }
@@ -343,9 +364,15 @@ bool Session::run(std::string& log) {
     for (const std::string& line : batch_) {
         batch += line + "\r\n";
     }
-    batch += "ECHO done>DONE.TXT\r\nEXIT\r\n";
+    batch += "ECHO done>C:\\DONE.TXT\r\n";
+    // DOSBox's shell ends DOSBox on EXIT; under FreeDOS AUTOEXEC.BAT, which
+    // called this file, ends qemu behind it.
+    batch += dos_ == Dos::dosbox ? "EXIT\r\n" : "";
     write_file(driveC_ / "RUN.BAT", batch);
+    return dos_ == Dos::dosbox ? run_dosbox(log) : run_freedos(log);
+}
 
+bool Session::run_dosbox(std::string& log) {
     std::string conf;
     conf += "[sdl]\nfullscreen=false\n";
     const char* machine = adapter_ == Adapter::hercules ? "hercules" : adapter_ == Adapter::ega ? "ega" : "svga_s3";
@@ -369,6 +396,164 @@ bool Session::run(std::string& log) {
     }
     log = "DOSBox (status " + std::to_string(dosbox.status) + ") did not finish " + (driveC_ / "RUN.BAT").string() +
           ":\n" + dosbox.out + dosbox.err;
+    return false;
+}
+
+namespace {
+
+// The hard disk C: under qemu: 130 cylinders of 16 heads and 63 sectors
+// (64 MiB), given to qemu with that geometry and formatted with it; a
+// master boot record with one FAT16 partition (type 06h) from sector 2048
+// to the end. With another geometry than the one qemu reports the kernel
+// finds the partition but fails every read of it.
+constexpr unsigned diskCylinders = 130;
+constexpr unsigned diskHeads = 16;
+constexpr unsigned diskSectors = 63;
+constexpr unsigned diskTotal = diskCylinders * diskHeads * diskSectors;
+constexpr unsigned partitionStart = 2048;
+constexpr std::size_t sectorBytes = 512;
+// The partition as mtools reaches it: the image at its byte offset.
+const std::string partitionOffset = "@@" + std::to_string(partitionStart * sectorBytes);
+
+// An LBA sector as the partition table's three CHS bytes: head, then
+// sector (1 to 63) with the cylinder's top two bits, then the cylinder's
+// low eight.
+void put_chs(std::string& at, std::size_t offset, unsigned lba) {
+    const unsigned cylinder = lba / (diskHeads * diskSectors);
+    const unsigned head = lba / diskSectors % diskHeads;
+    const unsigned sector = lba % diskSectors + 1;
+    at[offset] = static_cast<char>(head);
+    at[offset + 1] = static_cast<char>((cylinder >> 2 & 0xC0) | sector);
+    at[offset + 2] = static_cast<char>(cylinder & 0xFF);
+}
+
+void put_dword(std::string& at, std::size_t offset, unsigned value) {
+    for (int i = 0; i < 4; ++i) {
+        at[offset + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+    }
+}
+
+std::string master_boot_record() {
+    std::string mbr(sectorBytes, '\0');
+    constexpr std::size_t entry = 0x1BE;
+    put_chs(mbr, entry + 1, partitionStart);
+    mbr[entry + 4] = '\x06';  // FAT16, 32 MiB or more
+    put_chs(mbr, entry + 5, diskTotal - 1);
+    put_dword(mbr, entry + 8, partitionStart);
+    put_dword(mbr, entry + 12, diskTotal - partitionStart);
+    mbr[0x1FE] = '\x55';
+    mbr[0x1FF] = '\xAA';
+    return mbr;
+}
+
+// The eleven bytes of QEXIT.COM: mov dx,0F4h / mov al,exitValue / out
+// dx,al / mov ax,4C00h / int 21h. qemu's isa-debug-exit device at port F4h
+// ends qemu with status exitValue * 2 + 1, a status qemu gives no other way.
+constexpr unsigned char exitValue = 0x2A;
+constexpr int exitStatus = exitValue * 2 + 1;
+const std::string exitProgram = {'\xBA', '\xF4', '\x00', '\xB0', static_cast<char>(exitValue), '\xEE', '\xB8',
+                                 '\x00', '\x4C', '\xCD', '\x21'};
+
+// The time one boot may take, the longest lists and the full disk
+// included, before qemu is stopped.
+constexpr int bootLimitSeconds = 300;
+
+std::string failed(const char* what, const Outcome& outcome) {
+    return std::string(what) + " failed (status " + std::to_string(outcome.status) + "): " + outcome.out + outcome.err;
+}
+
+}  // namespace
+
+bool Session::run_freedos(std::string& log) {
+    const std::vector<std::string> mtoolsEnvironment = {"MTOOLS_SKIP_CHECK=1"};
+    const fs::path bootSource = FOLIAN_FREEDOS_BOOT;
+    if (bootSource.empty() || !fs::is_regular_file(bootSource)) {
+        log = "no FreeDOS boot floppy at \"" + bootSource.string() +
+              "\" (make test-freedos takes it from ../shared/freedos/boot.img or FREEDOS_BOOT)";
+        return false;
+    }
+    // The boot floppy is copied, never written: AUTOEXEC.BAT calls RUN.BAT
+    // on C: and then QEXIT.COM, which ends qemu.
+    const fs::path boot = root_ / "BOOT.IMG";
+    fs::copy_file(bootSource, boot, fs::copy_options::overwrite_existing);
+    fs::permissions(boot, fs::perms::owner_read | fs::perms::owner_write);
+    const fs::path bootFiles = root_ / "boot";
+    fs::create_directories(bootFiles);
+    write_file(bootFiles / "AUTOEXEC.BAT", "@ECHO OFF\r\nC:\r\nCD \\\r\nCALL RUN.BAT\r\nA:\\QEXIT.COM\r\n");
+    write_file(bootFiles / "QEXIT.COM", exitProgram);
+    const Outcome booted = run_program({FOLIAN_MCOPY, "-o", "-i", boot.string(), (bootFiles / "AUTOEXEC.BAT").string(),
+                                        (bootFiles / "QEXIT.COM").string(), "::/"},
+                                       root_, root_, mtoolsEnvironment);
+    if (booted.status != 0) {
+        log = failed("mcopy to the boot floppy", booted);
+        return false;
+    }
+
+    // Drive C:, made from the folder C.
+    const fs::path disk = root_ / "HD.IMG";
+    write_file(disk, master_boot_record());
+    fs::resize_file(disk, static_cast<std::uintmax_t>(diskTotal) * sectorBytes);
+    const Outcome formatted =
+        run_program({FOLIAN_MKFS_FAT, "-F", "16", "-g", std::to_string(diskHeads) + "/" + std::to_string(diskSectors),
+                     "-h", std::to_string(partitionStart), "--offset=" + std::to_string(partitionStart), disk.string(),
+                     std::to_string((diskTotal - partitionStart) * sectorBytes / 1024)},
+                    root_, root_);
+    if (formatted.status != 0) {
+        log = failed("mkfs.fat", formatted);
+        return false;
+    }
+    std::vector<std::string> copyIn = {FOLIAN_MCOPY, "-s", "-i", disk.string() + partitionOffset};
+    for (const fs::directory_entry& entry : fs::directory_iterator(driveC_)) {
+        copyIn.push_back(entry.path().string());
+    }
+    copyIn.emplace_back("::/");
+    const Outcome copied = run_program(copyIn, root_, root_, mtoolsEnvironment);
+    if (copied.status != 0) {
+        log = failed("mcopy to drive C:", copied);
+        return false;
+    }
+
+    std::vector<std::string> qemu = {FOLIAN_QEMU,
+                                     "-display",
+                                     "none",
+                                     "-m",
+                                     "16",
+                                     "-nic",
+                                     "none",
+                                     "-no-reboot",
+                                     "-boot",
+                                     "a",
+                                     "-drive",
+                                     "file=" + boot.string() + ",format=raw,if=floppy,index=0",
+                                     "-drive",
+                                     "file=" + disk.string() + ",format=raw,if=none,id=hd0",
+                                     "-device",
+                                     "ide-hd,drive=hd0,cyls=" + std::to_string(diskCylinders) +
+                                         ",heads=" + std::to_string(diskHeads) + ",secs=" + std::to_string(diskSectors),
+                                     "-device",
+                                     "isa-debug-exit,iobase=0xf4,iosize=0x04"};
+    for (int i = 0; i < floppies_; ++i) {
+        const char drive = static_cast<char>(first_floppy() + i);
+        qemu.push_back("-drive");
+        qemu.push_back("file=" + floppy_image(drive).string() +
+                       ",format=raw,if=floppy,index=" + std::to_string(drive - 'A'));
+    }
+    const Outcome ran = run_program(qemu, root_, root_, {}, bootLimitSeconds);
+    write_file(root_ / "qemu.log", ran.out + ran.err);
+
+    // What the cases left on C:, back into the folder C.
+    const Outcome back =
+        run_program({FOLIAN_MCOPY, "-s", "-n", "-i", disk.string() + partitionOffset, "::/*", driveC_.string() + "/"},
+                    root_, root_, mtoolsEnvironment);
+    if (back.status != 0) {
+        log = failed("mcopy from drive C:", back);
+        return false;
+    }
+    if (ran.status == exitStatus && fs::exists(driveC_ / "DONE.TXT")) {
+        return true;
+    }
+    log = "qemu (status " + std::to_string(ran.status) + ", " + std::to_string(exitStatus) +
+          " when QEXIT.COM ends it) did not finish " + (driveC_ / "RUN.BAT").string() + ":\n" + ran.out + ran.err;
     return false;
 }
 

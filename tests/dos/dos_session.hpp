@@ -1,6 +1,7 @@
-// Running FOLIAN.COM under DOSBox from the host: a folder that becomes
-// drive C:, a batch file of cases, one DOSBox start for all of them, and
-// the files the cases leave behind (records, ERRORLEVEL, saved screens).
+// Running FOLIAN.COM under DOS from the host: a folder that becomes drive
+// C:, a batch file of cases, one start of DOSBox (or one boot of the
+// FreeDOS kernel under qemu) for all of them, and the files the cases
+// leave behind (records, ERRORLEVEL, saved screens).
 // Also the host side of the comparison: other programs run in a folder,
 // and the text screen as the rules of the DOS console make it.
 #pragma once
@@ -93,9 +94,13 @@ Outcome run_program(const std::vector<std::string>& argv, const fs::path& folder
 std::string read_file(const fs::path& file);
 void write_file(const fs::path& file, std::string_view bytes);
 
-// ---- A DOSBox session ----------------------------------------------------
+// ---- A DOS session ---------------------------------------------------------
 
-// The machine DOSBox emulates.
+// The DOS the cases run on: DOSBox's own, or the FreeDOS kernel with its
+// shell FreeCOM, booted from a floppy under qemu on its standard VGA.
+enum class Dos { dosbox, freedos };
+
+// The machine DOSBox emulates (the FreeDOS runs: colour only).
 enum class Adapter { colour, ega, hercules };
 
 // How a case sets up the display before SCREEN FILL: a video mode (none:
@@ -118,14 +123,17 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM and EXEC.COM from dosDir), the batch file, DOSBox's configuration and
-    // home, and for each of the first floppies drives (A:, B:) an empty
-    // 360 KB FAT image, A.IMG and B.IMG.
-    Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0);
+    // SCREEN.COM, EXEC.COM and TEXTS.COM from dosDir), the batch file,
+    // DOSBox's configuration and home, and for each of the first floppies
+    // floppy drives an empty 360 KB FAT image: A.IMG and B.IMG under
+    // DOSBox; under FreeDOS, whose A: is the boot floppy, B.IMG only.
+    Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0, Dos dos = Dos::dosbox);
 
     [[nodiscard]] const fs::path& drive_c() const { return driveC_; }
     [[nodiscard]] fs::path floppy_image(char drive) const { return root_ / (std::string(1, drive) + ".IMG"); }
     [[nodiscard]] const fs::path& root() const { return root_; }
+    // The drive of the first floppy image: A:, or B: under FreeDOS.
+    [[nodiscard]] char first_floppy() const { return dos_ == Dos::freedos ? 'B' : 'A'; }
 
     // One case: the display set up, SCREEN FILL at start, FOLIAN with the
     // tail as typed and standard output redirected (to outTarget, a DOS
@@ -139,9 +147,16 @@ public:
     int add_exec_case(const std::string& mode, const std::string& tail, Cursor start, const Display& display = {});
     // A case with no program between SCREEN FILL and SCREEN SAVE.
     int add_screen_only(Cursor start, const Display& display = {});
+    // A line of the batch file as it is, between cases: SET, CD. The cases'
+    // files and SCREEN.COM are named from C:\, so cases run in any folder.
+    void add_command(const std::string& line) { batch_.push_back(line); }
+    // A command alone (a tool of the tests), its output to a file of its
+    // own on C:, its ERRORLEVEL recorded; no screen is set up or saved.
+    int add_tool_case(const std::string& command);
 
-    // Writes the batch file and runs DOSBox once; true when the batch file
-    // ran to its end. log gets what went wrong otherwise.
+    // Writes the batch file and runs DOSBox once, or boots FreeDOS once;
+    // true when the batch file ran to its end. log gets what went wrong
+    // otherwise.
     bool run(std::string& log);
 
     [[nodiscard]] CaseResult result(int number) const;
@@ -149,12 +164,16 @@ public:
 private:
     [[nodiscard]] std::string file_name(const char* prefix, int number, const char* ext) const;
     int begin_case(bool outputOnC, Cursor start, const Display& display);
+    void record_level(int number);
     void end_case(int number, const Display& display);
+    bool run_dosbox(std::string& log);
+    bool run_freedos(std::string& log);
 
     fs::path root_;
     fs::path driveC_;
     Adapter adapter_;
     int floppies_;
+    Dos dos_;
     std::vector<std::string> batch_;
     std::vector<bool> outputOnC_;
     std::vector<std::uint16_t> segments_;

@@ -21,6 +21,7 @@ namespace {
 using dostest::Adapter;
 using dostest::Cursor;
 using dostest::Display;
+using dostest::Dos;
 using dostest::Outcome;
 using dostest::Screen;
 using dostest::Session;
@@ -437,8 +438,8 @@ struct MachineSession {
     std::vector<Planned> usages;
 
     // Sets up the session; the caller adds cases, then calls run().
-    bool open(const char* name, Adapter adapter) {
-        session = std::make_unique<Session>(session_root(name), FOLIAN_DOS_DIR, adapter);
+    bool open(const char* name, Adapter adapter, Dos dos = Dos::dosbox, int floppies = 0) {
+        session = std::make_unique<Session>(session_root(name), FOLIAN_DOS_DIR, adapter, floppies, dos);
         write_inputs(session->drive_c());
         failure = make_long_list(session->drive_c());
         return failure.empty();
@@ -628,6 +629,41 @@ std::vector<ExecCase> execCases = {
      .expect = ExecCase::failure},
 };
 
+// The Linux build's outcome where one is expected, and the case added.
+void plan_exec_case(Session& session, ExecCase& e) {
+    if (e.expect == ExecCase::listing) {
+        e.host = run_linux_build(e.c, session.drive_c());
+    }
+    e.number = session.add_exec_case(e.mode, e.c.tail, e.c.start);
+}
+
+void expect_exec_case(const Session& session, const ExecCase& e) {
+    SCOPED_TRACE(e.c.what + ": EXEC " + e.mode + " FOLIAN.COM " + e.c.tail);
+    const dostest::CaseResult dos = session.result(e.number);
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    const Screen before = filled(colour80x25, e.c.start, *dos.screen);
+    switch (e.expect) {
+        case ExecCase::listing:
+            ASSERT_EQ(e.host.status, 0) << e.host.err;
+            EXPECT_EQ(e.host.out.size(), e.c.records * recordSize);
+            EXPECT_EQ(dos.level, 0);
+            ASSERT_TRUE(dos.output.has_value()) << "no output file";
+            EXPECT_TRUE(same_bytes(e.host.out, *dos.output));
+            EXPECT_TRUE(same_screen(before, *dos.screen));
+            break;
+        case ExecCase::usage:
+            EXPECT_EQ(dos.level, 1);
+            ASSERT_TRUE(dos.output.has_value()) << "no output file";
+            EXPECT_EQ(*dos.output, "");
+            EXPECT_TRUE(same_screen(with_text(before, usageText), *dos.screen));
+            break;
+        case ExecCase::failure:
+            EXPECT_EQ(dos.level, 2);
+            EXPECT_TRUE(same_screen(with_text(before, accessDeniedReport), *dos.screen));
+            break;
+    }
+}
+
 class OtherScreensSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -641,10 +677,7 @@ protected:
                           graphicsListingNumber =
                               session.add_case(graphicsListing.tail, graphicsListing.start, "", cgaGraphics.display);
                           for (ExecCase& e : execCases) {
-                              if (e.expect == ExecCase::listing) {
-                                  e.host = run_linux_build(e.c, session.drive_c());
-                              }
-                              e.number = session.add_exec_case(e.mode, e.c.tail, e.c.start);
+                              plan_exec_case(session, e);
                           }
                       });
     }
@@ -742,30 +775,7 @@ TEST_F(OtherScreensSession, InGraphicsAListingLeavesTheScreenAlone) {
 
 TEST_F(OtherScreensSession, StartedThroughExecWithATailOfItsOwn) {
     for (const ExecCase& e : execCases) {
-        SCOPED_TRACE(e.c.what + ": EXEC " + e.mode + " FOLIAN.COM " + e.c.tail);
-        const dostest::CaseResult dos = screens.machine.session->result(e.number);
-        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
-        const Screen before = filled(colour80x25, e.c.start, *dos.screen);
-        switch (e.expect) {
-            case ExecCase::listing:
-                ASSERT_EQ(e.host.status, 0) << e.host.err;
-                EXPECT_EQ(e.host.out.size(), e.c.records * recordSize);
-                EXPECT_EQ(dos.level, 0);
-                ASSERT_TRUE(dos.output.has_value()) << "no output file";
-                EXPECT_TRUE(same_bytes(e.host.out, *dos.output));
-                EXPECT_TRUE(same_screen(before, *dos.screen));
-                break;
-            case ExecCase::usage:
-                EXPECT_EQ(dos.level, 1);
-                ASSERT_TRUE(dos.output.has_value()) << "no output file";
-                EXPECT_EQ(*dos.output, "");
-                EXPECT_TRUE(same_screen(with_text(before, usageText), *dos.screen));
-                break;
-            case ExecCase::failure:
-                EXPECT_EQ(dos.level, 2);
-                EXPECT_TRUE(same_screen(with_text(before, accessDeniedReport), *dos.screen));
-                break;
-        }
+        expect_exec_case(*screens.machine.session, e);
     }
 }
 
@@ -813,6 +823,97 @@ struct FullDiskRun {
     Outcome host{};
 };
 
+// The size that the directory of an image gives a file, as mdir lists
+// it ("OUT      TXT    362496 ..."); -1 when it lists none.
+long listed_size(const Session& session, char drive, const std::string& base, const std::string& ext) {
+    const Outcome listed = dostest::run_program({FOLIAN_MDIR, "-i", session.floppy_image(drive).string(), "::"},
+                                                session.root(), session.root(), {"MTOOLS_SKIP_CHECK=1"});
+    std::istringstream lines(listed.out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        std::string extension;
+        long size = -1;
+        if (fields >> name >> extension >> size && name == base && extension == ext) {
+            return size;
+        }
+    }
+    return -1;
+}
+
+// The free bytes mdir reports on an image, e.g. "362 496 bytes free".
+long free_bytes(const Session& session, char drive) {
+    const Outcome listed = dostest::run_program({FOLIAN_MDIR, "-i", session.floppy_image(drive).string(), "::"},
+                                                session.root(), session.root(), {"MTOOLS_SKIP_CHECK=1"});
+    const std::size_t end = listed.out.find("bytes free");
+    if (listed.status != 0 || end == std::string::npos) {
+        return -1;
+    }
+    std::string digits;
+    for (std::size_t i = listed.out.rfind('\n', end) + 1; i < end; ++i) {
+        if (listed.out[i] >= '0' && listed.out[i] <= '9') {
+            digits += listed.out[i];
+        }
+    }
+    return digits.empty() ? -1 : std::stol(digits);
+}
+
+// A file of an image (OUT.TXT by default), as mcopy reads it back: the
+// bytes its clusters hold. (After the short write DOSBox 0.74 leaves a
+// size in the directory one byte larger than that; fsck.fat says so too.)
+std::optional<std::string> written_file(const Session& session, char drive, const std::string& name = "OUT.TXT") {
+    const path copy = session.root() / (std::string(1, drive) + "-" + name);
+    std::error_code ignored;
+    dostest::fs::remove(copy, ignored);
+    const Outcome copied = dostest::run_program(
+        {FOLIAN_MCOPY, "-n", "-o", "-i", session.floppy_image(drive).string(), "::" + name, copy.string()},
+        session.root(), session.root(), {"MTOOLS_SKIP_CHECK=1"});
+    if (copied.status != 0) {
+        return std::nullopt;
+    }
+    return dostest::read_file(copy);
+}
+
+// A run of a full disk added to a session: the image's free bytes before
+// it, the Linux build's records, the case.
+void plan_full_disk(Session& session, FullDiskRun& run, const ScreenKind& kind) {
+    run.freeBytes = free_bytes(session, run.drive);
+    run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session.drive_c());
+    run.number = session.add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT", kind.display);
+}
+
+void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std::string>& kept) {
+    SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
+    ASSERT_GT(run.freeBytes, 0) << "mdir gave no free space";
+    const auto free = static_cast<std::size_t>(run.freeBytes);
+    ASSERT_EQ(run.host.status, 0);
+    ASSERT_GT(run.host.out.size(), free) << "the list does not overflow the disk";
+    ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
+    // The disk is full: no room was left for another record.
+    EXPECT_LE(kept->size(), free);
+    EXPECT_GT(kept->size() + recordSize, free);
+    EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
+}
+
+void expect_full_disks(const Session& session, const std::vector<FullDiskRun>& runs) {
+    for (const FullDiskRun& run : runs) {
+        EXPECT_EQ(session.result(run.number).level, 2) << run.drive << ":";
+        expect_records_that_fitted(run, written_file(session, run.drive));
+    }
+}
+
+void expect_full_disk_reports(const Session& session, const ScreenKind& kind, const std::vector<FullDiskRun>& runs) {
+    for (const FullDiskRun& run : runs) {
+        SCOPED_TRACE(std::string(kind.name) + ": FOLIAN " + run.tail + " >" + run.drive + ":\\OUT.TXT");
+        const std::optional<Screen> saved = session.result(run.number).screen;
+        EXPECT_TRUE(saved.has_value()) << "no saved screen";
+        if (saved.has_value()) {
+            EXPECT_TRUE(same_screen(with_text(filled(kind, run.start, *saved), fullDiskReport), *saved));
+        }
+    }
+}
+
 // One session with two images, A: and B:, one run on each, on a screen.
 struct FloppyMachine {
     std::unique_ptr<Session> session;
@@ -830,79 +931,12 @@ struct FloppyMachine {
             return;
         }
         for (FullDiskRun& run : runs) {
-            run.freeBytes = free_bytes(run.drive);
-            run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session->drive_c());
-            run.number =
-                session->add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT", kind->display);
+            plan_full_disk(*session, run, *kind);
         }
         // On failure, run() leaves its account in failure.
         static_cast<void>(session->run(failure));
     }
-
-    // The free bytes mdir reports on an image, e.g. "362 496 bytes free".
-    [[nodiscard]] long free_bytes(char drive) const {
-        const Outcome listed = dostest::run_program({FOLIAN_MDIR, "-i", session->floppy_image(drive).string(), "::"},
-                                                    session->root(), session->root(), {"MTOOLS_SKIP_CHECK=1"});
-        const std::size_t end = listed.out.find("bytes free");
-        if (listed.status != 0 || end == std::string::npos) {
-            return -1;
-        }
-        std::string digits;
-        for (std::size_t i = listed.out.rfind('\n', end) + 1; i < end; ++i) {
-            if (listed.out[i] >= '0' && listed.out[i] <= '9') {
-                digits += listed.out[i];
-            }
-        }
-        return digits.empty() ? -1 : std::stol(digits);
-    }
-
-    // OUT.TXT of an image, as mcopy reads it back: the bytes its clusters
-    // hold. (After the short write DOSBox 0.74 leaves a size in the
-    // directory one byte larger than that; fsck.fat says so too.)
-    [[nodiscard]] std::optional<std::string> written_file(char drive) const {
-        const path copy = session->root() / (std::string(1, drive) + "-OUT.TXT");
-        std::error_code ignored;
-        dostest::fs::remove(copy, ignored);
-        const Outcome copied = dostest::run_program(
-            {FOLIAN_MCOPY, "-n", "-o", "-i", session->floppy_image(drive).string(), "::OUT.TXT", copy.string()},
-            session->root(), session->root(), {"MTOOLS_SKIP_CHECK=1"});
-        if (copied.status != 0) {
-            return std::nullopt;
-        }
-        return dostest::read_file(copy);
-    }
 };
-
-void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std::string>& kept) {
-    SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
-    ASSERT_GT(run.freeBytes, 0) << "mdir gave no free space";
-    const auto free = static_cast<std::size_t>(run.freeBytes);
-    ASSERT_EQ(run.host.status, 0);
-    ASSERT_GT(run.host.out.size(), free) << "the list does not overflow the disk";
-    ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
-    // The disk is full: no room was left for another record.
-    EXPECT_LE(kept->size(), free);
-    EXPECT_GT(kept->size() + recordSize, free);
-    EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
-}
-
-void expect_full_disks(const FloppyMachine& floppy) {
-    for (const FullDiskRun& run : floppy.runs) {
-        EXPECT_EQ(floppy.session->result(run.number).level, 2) << run.drive << ":";
-        expect_records_that_fitted(run, floppy.written_file(run.drive));
-    }
-}
-
-void expect_full_disk_reports(const FloppyMachine& floppy) {
-    for (const FullDiskRun& run : floppy.runs) {
-        SCOPED_TRACE(std::string(floppy.kind->name) + ": FOLIAN " + run.tail + " >" + run.drive + ":\\OUT.TXT");
-        const std::optional<Screen> saved = floppy.session->result(run.number).screen;
-        EXPECT_TRUE(saved.has_value()) << "no saved screen";
-        if (saved.has_value()) {
-            EXPECT_TRUE(same_screen(with_text(filled(*floppy.kind, run.start, *saved), fullDiskReport), *saved));
-        }
-    }
-}
 
 class FloppySession : public testing::Test {
 protected:
@@ -918,9 +952,11 @@ protected:
     static inline FloppyMachine floppy;
 };
 
-TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) { expect_full_disks(floppy); }
+TEST_F(FloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) { expect_full_disks(*floppy.session, floppy.runs); }
 
-TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) { expect_full_disk_reports(floppy); }
+TEST_F(FloppySession, FullDiskReportIsShownOnTheScreen) {
+    expect_full_disk_reports(*floppy.session, *floppy.kind, floppy.runs);
+}
 
 // The same in 80x50, as a board run in 50 rows meets it.
 class TallFloppySession : public testing::Test {
@@ -936,8 +972,207 @@ protected:
     static inline FloppyMachine floppy;
 };
 
-TEST_F(TallFloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) { expect_full_disks(floppy); }
+TEST_F(TallFloppySession, FullDiskKeepsTheRecordsThatFittedWithLevel2) {
+    expect_full_disks(*floppy.session, floppy.runs);
+}
 
-TEST_F(TallFloppySession, FullDiskReportIsShownOnTheScreenOf50Rows) { expect_full_disk_reports(floppy); }
+TEST_F(TallFloppySession, FullDiskReportIsShownOnTheScreenOf50Rows) {
+    expect_full_disk_reports(*floppy.session, *floppy.kind, floppy.runs);
+}
+
+// ---- The FreeDOS kernel, under qemu --------------------------------------------
+//
+// The cases of the colour session, the EXEC cases and a full disk again on
+// the FreeDOS kernel and its shell FreeCOM, in one boot of the FreeDOS
+// floppy under qemu on its standard VGA: drive C: is a hard disk image made
+// from the session's folder and read back after the boot, B: a 360 KB
+// floppy image. Then the FreeDOS package, unpacked under %DOSDIR%, run from
+// the PATH in another folder.
+//
+// Where the FreeDOS kernel and DOSBox differ, as these runs see them:
+// - A full disk: both write the part of the last record that fits (all of
+//   the 362,496 free bytes: 5,576 records and 56 bytes of the next) and
+//   give back the shorter count. DOSBox 0.74 then lists OUT.TXT one byte
+//   larger (362,497, dated 1980-00-00); the FreeDOS kernel lists the
+//   bytes written, and fsck.fat finds nothing wrong.
+// - A write to a disk that is already full: DOSBox 0.74 reports the bytes
+//   as written and puts them over the root directory, so its floppy runs
+//   each fill an empty image. The FreeDOS kernel writes nothing and gives
+//   back 0: here a second list goes to the full floppy in B:.
+// - How a run ends: DOSBox's shell ends DOSBox on EXIT; FreeCOM, the
+//   kernel's permanent shell, does not, so QEXIT.COM ends qemu through
+//   its isa-debug-exit port.
+// - (Both alike) A read of the NUL device gives the whole count asked for
+//   (1024 of 1024), where MS-DOS gives end of file: FOLIAN NUL never ends
+//   on either, and is run on neither.
+// - (Both alike) The shell creates the file of a redirection even when the
+//   IF before it is false: the ERRORLEVEL files count lines.
+
+// %DOSDIR%, where FDINST unpacks a package: APPINFO, BIN, DOC and SOURCE
+// below it.
+const std::string freedosDir = "FREEDOS";
+
+// FreeDOS's FOLIAN.ZIP unpacked into folder; what went wrong, or nothing.
+std::string unpack_package(const path& folder) {
+    const path package = path(FOLIAN_DOS_DIR) / "freedos" / "FOLIAN.ZIP";
+    const Outcome unpacked =
+        dostest::run_program({FOLIAN_PYTHON, "-m", "zipfile", "-e", package.string(), folder.string()},
+                             folder.parent_path(), folder.parent_path().parent_path());
+    if (unpacked.status != 0 || !dostest::fs::is_regular_file(folder / "BIN" / "FOLIAN.COM")) {
+        return "unpacking " + package.string() + " failed: " + unpacked.out + unpacked.err;
+    }
+    return "";
+}
+
+// With PATH set to %DOSDIR%\BIN alone, in C:\SUB: FOLIAN.COM is there
+// only as the package's copy (the cases' tool is named from C:\).
+const std::vector<Case> packageListings = {
+    {.what = "the package's program from the PATH, in another folder",
+     .tail = "list.bbs /new",
+     .start = {5, 0},
+     .hostFolder = "SUB",
+     .records = 2},
+};
+const std::vector<Case> packageUsages = {
+    {.what = "the package's program from the PATH, a missing name",
+     .tail = "missing.txt",
+     .start = {24, 79},
+     .hostFolder = "SUB"},
+};
+
+// Behind the full disk, to the same floppy: nothing fits.
+const Case fullAgain = {.what = "a list to a disk that is already full", .tail = "list.txt", .start = {10, 10}};
+
+class FreeDosSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        MachineSession& m = machine;
+        if (!m.open("freedos", Adapter::colour, Dos::freedos, 1)) {
+            return;
+        }
+        Session& session = *m.session;
+        m.failure = unpack_package(session.drive_c() / freedosDir);
+        if (!m.failure.empty()) {
+            return;
+        }
+        m.tool_runs(colour80x25, {{0, 0}, {24, 79}, {11, 33}});
+        plan(session, listingCases, m.listings);
+        plan(session, usageCases, m.usages);
+        exec = execCases;
+        for (ExecCase& e : exec) {
+            plan_exec_case(session, e);
+        }
+        for (FullDiskRun& run : fullDisk) {
+            plan_full_disk(session, run, colour80x25);
+        }
+        fullAgainNumber = session.add_case(fullAgain.tail, fullAgain.start, "B:\\MORE.TXT");
+        session.add_command("SET DOSDIR=C:\\" + freedosDir);
+        session.add_command("SET PATH=%DOSDIR%\\BIN");
+        session.add_command("CD \\SUB");
+        plan(session, packageListings, package);
+        plan(session, packageUsages, packageUsage);
+        session.add_command("CD \\");
+        m.run();
+    }
+    static void TearDownTestSuite() { machine.session.reset(); }
+    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
+
+    static inline MachineSession machine;
+    static inline std::vector<ExecCase> exec;
+    // From the bottom row, so that the report scrolls the screen.
+    static inline std::vector<FullDiskRun> fullDisk = {{.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}};
+    static inline std::vector<Planned> package;
+    static inline std::vector<Planned> packageUsage;
+    static inline int fullAgainNumber = -1;
+};
+
+TEST_F(FreeDosSession, ScreenToolGivesBackThePatternItFilled) {
+    expect_tool_round_trip(*machine.session, machine.toolRuns);
+}
+
+TEST_F(FreeDosSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
+    for (const Planned& p : machine.listings) {
+        expect_listing(*machine.session, p);
+    }
+}
+
+TEST_F(FreeDosSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
+    for (const Planned& p : machine.usages) {
+        expect_usage(*machine.session, p);
+    }
+}
+
+TEST_F(FreeDosSession, StartedThroughExecWithATailOfItsOwn) {
+    for (const ExecCase& e : exec) {
+        expect_exec_case(*machine.session, e);
+    }
+}
+
+TEST_F(FreeDosSession, FullDiskInDriveBKeepsTheRecordsThatFittedWithLevel2) {
+    expect_full_disks(*machine.session, fullDisk);
+}
+
+TEST_F(FreeDosSession, FullDiskReportIsShownOnTheScreen) {
+    expect_full_disk_reports(*machine.session, colour80x25, fullDisk);
+}
+
+TEST_F(FreeDosSession, TheDirectoryListsTheBytesThatAFullDiskKept) {
+    const std::optional<std::string> kept = written_file(*machine.session, 'B');
+    ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
+    EXPECT_EQ(listed_size(*machine.session, 'B', "OUT", "TXT"), static_cast<long>(kept->size()));
+}
+
+TEST_F(FreeDosSession, AWriteToADiskAlreadyFullIsReportedWithLevel2) {
+    SCOPED_TRACE(fullAgain.what + ": FOLIAN " + fullAgain.tail + " >B:\\MORE.TXT");
+    const dostest::CaseResult dos = machine.session->result(fullAgainNumber);
+    EXPECT_EQ(dos.level, 2);
+    EXPECT_EQ(written_file(*machine.session, 'B', "MORE.TXT"), std::optional<std::string>(""));
+    ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+    EXPECT_TRUE(same_screen(with_text(filled(colour80x25, fullAgain.start, *dos.screen), fullDiskReport), *dos.screen));
+}
+
+TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
+    ASSERT_EQ(package.size(), packageListings.size());
+    for (const Planned& p : package) {
+        expect_listing(*machine.session, p);
+    }
+    ASSERT_EQ(packageUsage.size(), packageUsages.size());
+    for (const Planned& p : packageUsage) {
+        expect_usage(*machine.session, p);
+    }
+}
+
+// ---- The text code's 386 paths, inside DOS ----------------------------------------
+//
+// TEXTS.COM runs text_find with one character and the copies of every
+// length, as FOLIAN.COM's build compiles them, against plain loops; it
+// names each case that differs and ends with a line that says what ran.
+
+class TextsSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("texts"), FOLIAN_DOS_DIR, Adapter::colour);
+        number = session->add_tool_case("TEXTS");
+        failure.clear();
+        static_cast<void>(session->run(failure));
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline int number = -1;
+    static inline std::string failure = "the session was not set up";
+};
+
+TEST_F(TextsSession, FindAndCopiesOfThe386AreThePlainLoopsOnEveryLengthAndAlignment) {
+    const dostest::CaseResult result = session->result(number);
+    ASSERT_TRUE(result.output.has_value()) << "TEXTS.COM wrote no output";
+    const std::string& out = *result.output;
+    const std::string last = "differing\r\n";
+    // Only the summary line: any line before it is a case that differed.
+    EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
+    EXPECT_TRUE(out.starts_with("TEXTS: ") && out.ends_with(" copies, 0 " + last)) << out;
+    EXPECT_EQ(result.level, 0) << out;
+}
 
 }  // namespace

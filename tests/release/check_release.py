@@ -3,8 +3,9 @@
 
     check_release.py [RELEASE_DIR]      (default build-release)
 
-- The folder holds the five release files of this tree's version
-  (freedos/FOLIAN.ZIP in a folder of its own) and SHA256SUMS, and
+- The folder holds the five release files of this tree's version (the
+  BBS archive by its 8.3 name, FOLIAN10.ZIP for 1.0.0, and
+  freedos/FOLIAN.ZIP in a folder of its own) and SHA256SUMS, and
   `sha256sum -c SHA256SUMS` passes in it.
 - The source tarball is the commit's tree (the commit is read from the
   tarball), with root as owner, modes 644 and 755 and the commit's time;
@@ -15,13 +16,14 @@
   package is built with whatever address the packager gives); it holds
   the files it should, root's, with the commit's time; its program gives
   the records and exit statuses of the tarball's own build.
-- The Windows zip passes tests/dist/check_win64.py, FOLIAN.ZIP
-  tests/dist/check_dist.py, and their entries carry the commit's time.
+- The Windows zip passes tests/dist/check_win64.py (its program
+  stripped), the BBS archive tests/dist/check_dist.py, and their entries
+  carry the commit's time.
 - The FreeDOS package passes tests/dist/check_freedos.py; its entries and
   those of its SOURCES.ZIP carry the commit's time, its LSM file the
   commit's date and the Debian package's maintainer; its FOLIAN.COM and
-  FOLIAN.TXT are FOLIAN.ZIP's, and SOURCES.ZIP holds the tarball's files,
-  in its order.
+  FOLIAN.TXT are the BBS archive's, and SOURCES.ZIP holds the tarball's
+  files, in its order.
 - A second `make release` from the same commit, into another folder,
   gives the same bytes (skipped with --no-rerun).
 
@@ -231,7 +233,7 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
     sources = work / "SOURCES.ZIP"
     with zipfile.ZipFile(package) as archive:
         if archive.read(check_freedos.MANUAL) != bbs.get("FOLIAN.TXT"):
-            fault(f"{where}: {check_freedos.MANUAL} is not FOLIAN.ZIP's FOLIAN.TXT")
+            fault(f"{where}: {check_freedos.MANUAL} is not {dos.name}'s FOLIAN.TXT")
         sources.write_bytes(archive.read(check_freedos.SOURCES))
     late = zip_time_faults(sources, epoch)
     if late:
@@ -245,7 +247,7 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
         first = (packed[at : at + 1] or tree[at : at + 1])[0][0]
         fault(f"{where}: SOURCES.ZIP does not hold the files of {tarball.name}, in its order: from entry {at + 1},"
               f" {first}, on")
-    passed(f"{where}: its names, LSM and texts, the commit's time and date, FOLIAN.ZIP's program and manual,"
+    passed(f"{where}: its names, LSM and texts, the commit's time and date, {dos.name}'s program and manual,"
            f" the {len(tree)} files of {tarball.name}", since)
 
 
@@ -283,7 +285,8 @@ def main():
     arch = run(["dpkg", "--print-architecture"]).stdout.strip()
     name = f"folian-{version}"
     tarball, deb = folder / f"{name}.tar.gz", folder / f"folian_{version}_{arch}.deb"
-    win64, dos, freedos = folder / f"{name}-win64.zip", folder / "FOLIAN.ZIP", folder / "freedos" / "FOLIAN.ZIP"
+    bbs = check_dist.bbs_name(version)
+    win64, dos, freedos = folder / f"{name}-win64.zip", folder / bbs, folder / "freedos" / "FOLIAN.ZIP"
     names = [p.relative_to(folder).as_posix() for p in (tarball, deb, win64, dos, freedos)]
     if not all((folder / n).exists() for n in names + ["SHA256SUMS"]):
         print(f"FAIL {folder} lacks some of {names} and SHA256SUMS: run make release first")

@@ -6,13 +6,11 @@
 
 #include "console.hpp"
 #include "machine.hpp"
+#include "record_write.hpp"
 
 namespace {
 
 constexpr std::uint16_t standardOutput = 1;
-// DOS reports a full disk as a write that comes back short, with no error
-// code; it is given the code of "insufficient disk space".
-constexpr platform::ErrorNumber diskFull = 39;
 
 // Files open now, closed on the way out. folian opens one at a time.
 constexpr int maxOpen = 4;
@@ -75,10 +73,7 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
     const dos::Result put = dos::write(standardOutput, bytes, count);
-    if (put.failed) {
-        return put.value;
-    }
-    return put.value < count ? diskFull : 0;
+    return write_outcome(put.value, put.failed, count);
 }
 
 void console_write(const char* bytes, std::uint16_t count) noexcept { console::show(bytes, count); }

@@ -17,6 +17,7 @@
 #include <cstring>
 
 #include "platform/platform.hpp"
+#include "record_write.hpp"
 
 namespace {
 
@@ -213,6 +214,10 @@ ErrorNumber file_close(FileHandle handle) noexcept {
         return error_number();
     }
     return 0;
+}
+
+ErrorNumber stdout_write_rest(const char* bytes, std::uint16_t count, ssize_t put) noexcept {
+    return write_rest(STDOUT_FILENO, bytes, count, put);
 }
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {

@@ -1,0 +1,38 @@
+// The record write of the DOS platform. In the program's build
+// (FOLIAN_INLINE_RECORD_WRITE) it is inline in the loop that writes the
+// records: one int 21h, function 40h, to handle 1. Elsewhere (the host
+// tests, against stand-in DOS services) it is stdout_write.
+#pragma once
+
+#include "platform/platform.hpp"
+
+namespace platform {
+
+// DOS reports a full disk as a write that comes back short, with no error
+// code; it is given the code of "insufficient disk space".
+inline constexpr ErrorNumber diskFull = 39;
+
+// What a write of count bytes comes to that gave value, DOS's error code
+// when failed, else the bytes it took.
+inline ErrorNumber write_outcome(std::uint16_t value, bool failed, std::uint16_t count) noexcept {
+    if (failed) {
+        return value;
+    }
+    return value < count ? diskFull : 0;
+}
+
+inline ErrorNumber stdout_write_record(const char* bytes, std::uint16_t count) noexcept {
+#if defined(FOLIAN_INLINE_RECORD_WRITE)
+    std::uint16_t ax = 0x4000;
+    std::uint16_t bx = 1;  // standard output
+    std::uint16_t cx = count;
+    auto dx = static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(bytes));
+    std::uint8_t carry = 0;
+    asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(carry), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory", "cc");
+    return write_outcome(ax, carry != 0, count);
+#else
+    return stdout_write(bytes, count);
+#endif
+}
+
+}  // namespace platform

@@ -1,0 +1,283 @@
+#!/usr/bin/env python3
+"""Reads the manuals against the program: what they show is what it does.
+
+    check_manuals.py examples -- PROGRAM [WORD...]
+    check_manuals.py man [--width COLUMNS]
+
+The manuals are README.md, doc/folian.1 (the manual page), and the texts
+of the Windows and DOS archives, doc/windows/README.txt.in and
+doc/dos/FOLIAN.TXT.in.
+
+examples runs the program (its words: an emulator before it, say) as the
+manuals show it:
+- The lines that don't fit the form: each manual shows a line in quotes
+  (LF and TAB outside them stand for a line feed and a tab) and below it
+  its record without the trailing blanks. Each such line, alone in a
+  list and ended by CR LF, must give that one record, with status 0; and every manual must
+  show the same lines, comment lines with and without a dot among them.
+- The usage message: each manual shows it below the command that gives
+  it; those lines must be what the program writes to standard error when
+  it is given no name, with status 1 and nothing on standard output.
+- README.md's first example, a shell session, is run in bash in an empty
+  folder with the program as `folian`: each command's output must be
+  what the README shows (the records without their trailing blanks, as
+  it says).
+
+man lays out the manual page with groff as `man` does at COLUMNS (default
+80) and fails on any line that ends in a hyphen (a word hyphenated, or a
+name such as MS-DOS broken at its hyphen) and on any bold or italic text
+(the names, commands and files) broken across two lines. Without groff it
+says so and exits with status 77, which CTest counts as skipped.
+
+Every fault is listed; the exit status is 1 when there is any, else 0.
+"""
+
+import argparse
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
+# The commands that give the usage message, as each manual shows them.
+USAGE_PROMPTS = {
+    "README.md": "$ folian",
+    "doc/folian.1": "$ folian",
+    "doc/windows/README.txt.in": "C:\\BBS>folian",
+    "doc/dos/FOLIAN.TXT.in": "C:\\>FOLIAN",
+}
+# Lines every manual must show among those that don't fit the form.
+MUST_SHOW = ("; Utilities", "; Utilities v1.0", "| continued: needs DOS 3.0", "         with sound")
+RECORD = 65
+SKIPPED = 77
+
+SHOWN_LINE = re.compile(r'^(\s*)((?:"[^"]*"|LF|TAB|\(an empty line\))(?:\s+(?:"[^"]*"|LF|TAB|\(an empty line\)))*)\s*$')
+TOKEN = re.compile(r'"([^"]*)"|(LF)|(TAB)|(\(an empty line\))')
+SHOWN_RECORD = re.compile(r'^(\s*)"([^"]*)"\s*$')
+
+
+def run(program, arguments, folder, list_bytes=None, name="LIST.BBS"):
+    if list_bytes is not None:
+        (folder / name).write_bytes(list_bytes)
+    return subprocess.run(program + arguments, cwd=folder, capture_output=True, check=False)
+
+
+def shown_pairs(text):
+    """The (line, record) pairs a manual shows: a line of quoted pieces, LF
+    and TAB, and below it, further in, one quoted record."""
+    lines = text.splitlines()
+    pairs = []
+    for first, second in zip(lines, lines[1:]):
+        shown, record = SHOWN_LINE.match(first), SHOWN_RECORD.match(second)
+        if not shown or not record or len(record.group(1)) <= len(shown.group(1)):
+            continue
+        data = b""
+        for quoted, lf, tab, _ in TOKEN.findall(shown.group(2)):
+            data += b"\n" if lf else b"\t" if tab else quoted.encode("latin-1")
+        pairs.append((shown.group(2), data, record.group(2)))
+    return pairs
+
+
+def block_after(lines, prompt):
+    """The lines below the first one that is the prompt, less its indent."""
+    for number, line in enumerate(lines):
+        if line.strip() == prompt:
+            indent = line[: len(line) - len(line.lstrip())]
+            return [below[len(indent) :] if below.startswith(indent) else below for below in lines[number + 1 :]]
+    return None
+
+
+def check_pairs(program, folder, faults):
+    seen = {}
+    given = {}  # each line is run once (the manuals show the same lines): under Wine a run takes seconds
+    for manual in MANUALS:
+        pairs = shown_pairs((ROOT / manual).read_text(encoding="utf-8"))
+        seen[manual] = [shown for shown, _, _ in pairs]
+        for shown, data, record in pairs:
+            if data not in given:
+                given[data] = run(program, ["list.bbs"], folder, data + b"\r\n")  # a line of a list, as DOS ends it
+            result = given[data]
+            expected = record.encode("latin-1").ljust(RECORD - 2) + b"\r\n"
+            if (result.returncode, result.stdout, result.stderr) != (0, expected, b""):
+                faults.append(f"{manual}: {shown} gives {result.stdout!r} with status {result.returncode},"
+                              f" not the record shown, {record!r}")
+        lines = {data.decode("latin-1") for _, data, _ in pairs}
+        for must in MUST_SHOW:
+            if must not in lines:
+                faults.append(f"{manual}: the line {must!r} is not among the lines that don't fit the form")
+    first = seen[MANUALS[0]]
+    for manual in MANUALS[1:]:
+        if seen[manual] != first:
+            faults.append(f"{manual} shows other lines that don't fit the form than {MANUALS[0]}:"
+                          f" {sorted(set(seen[manual]) ^ set(first))}")
+
+
+def roff_text(line):
+    """A line of a no-fill block of the manual page, as it shows."""
+    return line.replace("\\-", "-").replace("\\e", "\\").replace("\\(aq", "'")
+
+
+def check_usage(program, folder, faults):
+    result = run(program, [], folder)
+    message = result.stderr.decode("latin-1").split("\n")
+    if message[-1] == "":
+        message.pop()
+    if result.returncode != 1 or result.stdout or len(message) != 3 or message[0] != "":
+        faults.append(f"folian with no name: status {result.returncode}, {result.stdout!r} on standard output and"
+                      f" {result.stderr!r} on standard error, not the usage message's three lines")
+    for manual, prompt in USAGE_PROMPTS.items():
+        lines = (ROOT / manual).read_text(encoding="utf-8").splitlines()
+        if manual.endswith(".1"):
+            lines = [roff_text(line) for line in lines]
+        shown = block_after(lines, prompt)
+        if shown is None:
+            faults.append(f"{manual}: no {prompt!r} showing the usage message")
+            continue
+        # Below the message: the block's end, or the next command.
+        below = (shown[len(message) : len(message) + 1] or [""])[0]
+        ends = below in ("", ".fi") or below.startswith(("$ ", "C:\\"))
+        if shown[: len(message)] != message or not ends:
+            faults.append(f"{manual}: below {prompt!r} it shows {shown[: len(message) + 1]},"
+                          f" not the usage message's lines {message} and then no more")
+        if manual in ("README.md", "doc/folian.1") and shown[len(message) : len(message) + 2] != ["$ echo $?", "1"]:
+            faults.append(f"{manual}: the usage message's status is not shown as 1 below it")
+
+
+def readme_session():
+    """README.md's first example: (command, shown output lines) in order."""
+    lines = (ROOT / "README.md").read_text(encoding="utf-8").splitlines()
+    start = next(number for number, line in enumerate(lines) if line.startswith("    $ "))
+    steps = []
+    for line in lines[start:]:
+        if not line.startswith("    "):
+            break
+        text = line[4:]
+        if text.startswith("$ "):
+            steps.append([text[2:], []])
+        elif text.startswith(">   ") and steps and not steps[-1][1]:
+            steps[-1][0] += "\n" + text[2:]
+        else:
+            steps[-1][1].append(text)
+    return steps
+
+
+def check_readme_session(program, folder, faults):
+    bin_dir = folder / "bin"
+    bin_dir.mkdir()
+    wrapper = bin_dir / "folian"
+    words = " ".join("'" + word.replace("'", "'\\''") + "'" for word in program)
+    wrapper.write_text(f'#!/bin/sh\nexec {words} "$@"\n')
+    wrapper.chmod(0o755)
+    work = folder / "session"
+    work.mkdir()
+    env = dict(os.environ, PATH=f"{bin_dir}{os.pathsep}{os.environ['PATH']}", LC_ALL="C")
+    steps = readme_session()
+    if not any("folian files.bbs" in command for command, _ in steps):
+        faults.append("README.md: its first example does not run folian files.bbs")
+    for command, shown in steps:
+        result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, check=False)
+        given = [line.rstrip() for line in result.stdout.decode("latin-1").splitlines()]
+        if result.returncode != 0 or result.stderr or given != [line.rstrip() for line in shown]:
+            faults.append(f"README.md's first example: {command!r} gives {given} (status {result.returncode},"
+                          f" {result.stderr!r}), not {shown}")
+
+
+def examples(program):
+    faults = []
+    with tempfile.TemporaryDirectory(prefix="folian-manuals.") as temp:
+        folder = pathlib.Path(temp)
+        for number, check in enumerate((check_pairs, check_usage, check_readme_session)):
+            place = folder / str(number)
+            place.mkdir()
+            check(program, place, faults)
+    return faults
+
+
+# ---- The manual page's layout ------------------------------------------------
+
+STYLED = re.compile(r"(.)\x08(.)")
+
+
+def styles(line):
+    """The visible characters of a line that grotty overstrikes (-c), each
+    with its style: B bold, I italic (underlined), or a blank."""
+    shown = []
+    at = 0
+    while at < len(line):
+        found = STYLED.match(line, at)
+        if found:
+            shown.append((found.group(2), "I" if found.group(1) == "_" else "B"))
+            at = found.end()
+        else:
+            shown.append((line[at], " "))
+            at += 1
+    return shown
+
+
+def man_faults(page, width):
+    """The faults of the page laid out in width columns, as man does."""
+    groff = shutil.which("groff")
+    if groff is None:
+        return None
+    # man-db lays out a page of width columns with a line length 2 less.
+    result = subprocess.run(
+        [groff, "-man", "-Tutf8", f"-rLL={width - 2}n", f"-rLT={width - 2}n", "-P-c", "-ww", str(page)],
+        capture_output=True, check=False,
+    )
+    if result.returncode != 0 or result.stderr:
+        return [f"groff on {page.name}: status {result.returncode}: {result.stderr.decode(errors='replace')}"]
+    lines = [styles(line) for line in result.stdout.decode("utf-8").splitlines()]
+    faults = []
+    for number, line in enumerate(lines, 1):
+        text = "".join(char for char, _ in line).rstrip()
+        if len(text) > width:
+            faults.append(f"{page.name} at {width} columns, line {number}: {len(text)} columns: {text.strip()}")
+        if text.endswith(("-", "\u2010", "\u00ad")):
+            faults.append(f"{page.name} at {width} columns, line {number} ends in a hyphen: {text.strip()}")
+    for number, (line, below) in enumerate(zip(lines, lines[1:]), 1):
+        visible = [(char, style) for char, style in line if char != " "]
+        after = [(char, style) for char, style in below if char != " "]
+        heading = all(style != " " for _, style in visible)
+        if not visible or not after or heading:
+            continue
+        if visible[-1][1] != " " and visible[-1][1] == after[0][1]:
+            text = "".join(char for char, _ in line).strip()
+            faults.append(f"{page.name} at {width} columns, line {number}: a name broken across lines:"
+                          f" ...{text[-30:]} / {''.join(char for char, _ in below).strip()[:30]}...")
+    return faults
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    sub = parser.add_subparsers(dest="what", required=True)
+    ran = sub.add_parser("examples", help="run the manuals' examples")
+    ran.add_argument("program", nargs="+", help="the program, and the words before it")
+    laid = sub.add_parser("man", help="the manual page's layout")
+    laid.add_argument("--width", type=int, default=80)
+    args = parser.parse_args()
+    if args.what == "examples":
+        # The tests run in folders of their own: a program named by a relative path is found first.
+        program = [str(pathlib.Path(word).resolve()) if os.sep in word and os.path.exists(word) else word
+                   for word in args.program]
+        faults = examples(program)
+        done = "the manuals' examples are what the program does"
+    else:
+        faults = man_faults(ROOT / "doc" / "folian.1", args.width)
+        if faults is None:
+            print("skipped: no groff to lay out the manual page with (Debian: groff-base)")
+            return SKIPPED
+        done = f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines"
+    for fault in faults:
+        print(f"FAIL {fault}")
+    if faults:
+        return 1
+    print(done)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
