@@ -39,14 +39,7 @@ using text_model::trim;
 using text_model::upper;
 
 Pos find(const std::string& needle, const std::string& haystack) {
-    if (needle.empty()) {
-        return 0;
-    }
-    const std::size_t at = haystack.find(needle);
-    if (at == std::string::npos) {
-        return 0;
-    }
-    return static_cast<Pos>(at + 1);
+    return static_cast<Pos>(text_model::find(needle, haystack));
 }
 
 std::string spaces(std::uint16_t n) { return std::string(std::min<std::uint16_t>(n, 255), ' '); }

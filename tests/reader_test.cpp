@@ -6,6 +6,7 @@
 
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "line_model.hpp"
 
 namespace {
 
@@ -89,9 +90,11 @@ const LineCase lineCases[] = {
 
 class ReaderLines : public testing::TestWithParam<LineCase> {};
 
-// Every case gives the same lines whatever the source gives per read.
+// Every case gives the same lines whatever the source gives per read; and
+// the model of the line rules gives them too.
 TEST_P(ReaderLines, FollowTheLineRulesWhateverTheReadSizes) {
     const LineCase& c = GetParam();
+    EXPECT_EQ(line_model::lines_of(line_model::read_calls(c.content)), c.lines) << "the model";
     const Lines whole = read_all(c.content);
     EXPECT_EQ(whole, c.lines);
     for (const auto& sizes : std::vector<std::vector<std::uint16_t>>{{1}, {2}, {7}, {1000, 1}, {1023}}) {
@@ -206,6 +209,27 @@ TEST(Reader, FailedOpenReportsNothingAndLeavesTheFileNeverOpened) {
     close_input(file);  // nothing to close
     EXPECT_EQ(fake::world.closes, 0);
     EXPECT_EQ(file.state, FileState::never_opened);
+}
+
+// read_line itself, not only at_end, refuses a file never opened: one
+// never given to open_input, and one whose open failed.
+TEST(Reader, ReadLineOnAFileNeverOpenedEndsTheRunWith304) {
+    for (const bool triedToOpen : {false, true}) {
+        fake::reset("abc\r\n");
+        InputFile file;
+        if (triedToOpen) {
+            ASSERT_FALSE(open_input(file, "OTHER.TXT"));
+        }
+        Line line;
+        try {
+            static_cast<void>(read_line(file, line));
+            ADD_FAILURE() << "the run went on" << (triedToOpen ? " after a failed open" : "");
+        } catch (const fake::Exit& exit) {
+            EXPECT_EQ(exit.status, 2);
+        }
+        EXPECT_EQ(fake::world.out, "\r\nRun-time error #000304\r\n\r\n");
+        EXPECT_EQ(fake::world.reads, 0);
+    }
 }
 
 // The ways a file that was never opened, or a failing system, end the run.

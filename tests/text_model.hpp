@@ -32,4 +32,11 @@ inline std::string trim(const std::string& s) {
     return first == std::string::npos ? "" : right.substr(first);
 }
 
+// The position (from 1) of the first whole occurrence; 0 for none, and
+// for an empty needle.
+inline int find(const std::string& needle, const std::string& haystack) {
+    const std::size_t at = haystack.find(needle);
+    return needle.empty() || at == std::string::npos ? 0 : static_cast<int>(at + 1);
+}
+
 }  // namespace text_model

@@ -4,19 +4,6 @@
 #include <cstdint>
 
 #include "exit.hpp"
-#include "io/line_scan.hpp"
-
-namespace {
-
-using namespace line_scan;
-
-void require_opened(const InputFile& file) {
-    if (file.state == FileState::never_opened) {
-        input_never_opened();
-    }
-}
-
-}  // namespace
 
 namespace reader_detail {
 
@@ -36,56 +23,8 @@ bool read_block(InputFile& file) {
     return true;
 }
 
-void take_line_feeds(InputFile& file) {
-    while (look_ahead(file) && file.block[file.readPos] == lf) {
-        ++file.readPos;
-    }
-}
-
-// What stopped the first run (a CR, an LF, a Ctrl-Z or a zero byte, the
-// end of the block, or the cut), then run after run, each up to the next
-// such stop.
-void finish_line(InputFile& file, Line& line, std::uint16_t taken) {
-    bool visible = true;  // no zero byte met yet: characters still show
-    for (;;) {
-        if (taken == textLimit) {
-            return;  // cut: the next byte, whatever it is, begins the next line
-        }
-        if (file.readPos == file.fill) {
-            if (!look_ahead(file)) {
-                return;
-            }
-        } else {
-            const char stop = file.block[file.readPos];
-            if (stop == cr) {
-                ++file.readPos;
-                take_line_feeds(file);
-                return;
-            }
-            if (stop == ctrlZ) {
-                file.endFlag = true;
-                return;
-            }
-            // A zero byte ends what the line shows; an LF is dropped. Both count.
-            ++file.readPos;
-            if (stop == '\0') {
-                visible = false;
-            }
-            if (++taken == textLimit || !look_ahead(file)) {
-                return;
-            }
-        }
-        // A byte follows at the read position: the next run, which goes
-        // behind the line's characters and is dropped again after a zero
-        // byte. It fits: the line holds at most the bytes taken so far,
-        // and the run at most the ones still allowed.
-        const std::uint16_t room = textLimit - taken;
-        const std::uint16_t limit = file.fill - file.readPos < room ? file.fill : file.readPos + room;
-        const std::uint16_t end = run_end(file.block, file.readPos, limit, line.write_place());
-        const auto run = static_cast<std::uint8_t>(end - file.readPos);
-        line.take_written(visible ? run : 0);
-        taken += run;
-        file.readPos = end;
+void finish_line(InputFile& file, Line& line, std::uint16_t taken, bool visible) {
+    while (!line_ends(file, line, taken, visible)) {
     }
 }
 

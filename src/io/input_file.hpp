@@ -34,25 +34,35 @@ bool open_input(InputFile& file, TextRef name) noexcept;
 // The run failure of using a file that was never opened.
 [[noreturn]] void input_never_opened();
 
-// The end flag. It never looks ahead: the read_line that meets the end sets it.
-inline bool at_end(const InputFile& file) {
+// read_line and at_end on a file never opened end the run (304).
+inline void require_opened(const InputFile& file) {
     if (file.state == FileState::never_opened) {
         input_never_opened();
     }
+}
+
+// The end flag. It never looks ahead: the read_line that meets the end sets it.
+inline bool at_end(const InputFile& file) {
+    require_opened(file);
     return file.endFlag;
 }
 
-// The parts of read_line off its common path, and the look ahead that it
-// shares with them.
+// The steps of read_line. Each line rule is stated once, here: a Ctrl-Z
+// ends the input only in look_ahead; a CR's LFs are taken only by
+// take_line_feeds; the cut is where run_limit stops a run, and line_ends
+// ends the line there. The line's first step, inline in read_line, and the
+// steps after it, in finish_line, are the same code: line_ends.
 namespace reader_detail {
 
 // Reads the next block into the exhausted buffer. False at the physical
 // end (a read of 0 bytes), which sets the end flag.
 [[gnu::noinline]] bool read_block(InputFile& file);
-// True when a byte follows at the read position, reading the next block
-// first when the buffer is exhausted. False when the input has ended (a
-// read of 0 bytes, or a Ctrl-Z, which is not taken); that sets the end flag.
-inline bool look_ahead(InputFile& file) {
+
+// Looking ahead: true when a byte follows at the read position, reading
+// the next block first when the buffer is exhausted. False when the input
+// has ended (a read of 0 bytes, or a Ctrl-Z, which is not taken); that
+// sets the end flag.
+[[gnu::always_inline]] inline bool look_ahead(InputFile& file) {
     if (file.readPos == file.fill && !read_block(file)) {
         return false;
     }
@@ -63,10 +73,61 @@ inline bool look_ahead(InputFile& file) {
     return true;
 }
 
-// The line end after a CR: the LFs that follow it, looking ahead before each.
-[[gnu::noinline]] void take_line_feeds(InputFile& file);
-// The rest of a line whose first run of taken bytes has been taken.
-[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::uint16_t taken);
+// The line end after its CR, which has been taken: every LF right behind
+// it, looking ahead before each.
+[[gnu::always_inline]] inline void take_line_feeds(InputFile& file) {
+    while (look_ahead(file) && file.block[file.readPos] == line_scan::lf) {
+        ++file.readPos;
+    }
+}
+
+// Where the run from the read position must stop at the latest: at the
+// fill, or where the line has taken textLimit bytes (taken of them so far),
+// the cut. The byte there, whatever it is, is not taken for the line.
+[[gnu::always_inline]] inline std::uint16_t run_limit(const InputFile& file, std::uint16_t taken) {
+    const std::uint16_t room = textLimit - taken;
+    return file.fill - file.readPos < room ? file.fill : static_cast<std::uint16_t>(file.readPos + room);
+}
+
+// One step of a line: the run of ordinary bytes from the read position up
+// to the next stop byte (CR, LF, Ctrl-Z, zero), the end of the block or
+// the cut, scanned several bytes at a time and copied behind the line's
+// characters on the way (and dropped again after a zero byte); then what
+// stopped it. True when that ended the line. taken counts the bytes taken
+// for the line (its CR not counted); visible is false once a zero byte is
+// met. A byte follows at the read position, or the line is cut there.
+[[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::uint16_t& taken, bool& visible) {
+    // The run fits: the line holds at most the bytes taken so far, and
+    // the run at most the ones still allowed.
+    const std::uint16_t from = file.readPos;
+    const std::uint16_t end = line_scan::run_end(file.block, from, run_limit(file, taken), line.write_place());
+    const auto run = static_cast<std::uint8_t>(end - from);
+    line.take_written(visible ? run : 0);
+    taken += run;
+    file.readPos = end;
+    if (taken == textLimit || !look_ahead(file)) {
+        return true;  // the cut, without looking ahead; or the end of the input
+    }
+    const char stop = file.block[file.readPos];
+    if (stop == line_scan::cr) {
+        ++file.readPos;
+        take_line_feeds(file);
+        return true;
+    }
+    if (stop == line_scan::lf || stop == '\0') {
+        // An LF is dropped, a zero byte ends what the line shows; both count.
+        ++file.readPos;
+        ++taken;
+        visible = visible && stop == line_scan::lf;
+    }
+    // Otherwise an ordinary byte, the first of a block just read: the next
+    // step's run takes it.
+    return false;
+}
+
+// The steps after the first, until one ends the line.
+[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::uint16_t taken, bool visible);
+
 // No line from a file that is not open or whose end has been met.
 [[gnu::noinline]] bool read_no_line(InputFile& file, Line& line);
 
@@ -74,7 +135,9 @@ inline bool look_ahead(InputFile& file) {
 
 // Delivers the next line into line (which is replaced whole, and emptied
 // when no line comes). False when the input has ended. Folded into the
-// loop that calls it for every line.
+// loop that calls it for every line, with the line's first step: most
+// lines are one run that stops at its CR, then its LF. The steps after it
+// are the same code, out of line.
 [[gnu::always_inline]] inline bool read_line(InputFile& file, Line& line) {
     if (file.state != FileState::open || file.endFlag) {
         return reader_detail::read_no_line(file, line);
@@ -83,31 +146,11 @@ inline bool look_ahead(InputFile& file) {
     if (!reader_detail::look_ahead(file)) {
         return false;
     }
-    // A byte follows at the read position: the line's first run of
-    // ordinary bytes, into the empty line, at most the line's limit.
-    const char* const block = file.block;
-    const std::uint16_t from = file.readPos;
-    const std::uint16_t fill = file.fill;
-    const std::uint16_t limit = fill - from < textLimit ? fill : from + textLimit;
-    const std::uint16_t end = line_scan::run_end(block, from, limit, line.write_place());
-    const auto run = static_cast<std::uint8_t>(end - from);
-    line.take_written(run);
-    if (end != limit && block[end] == line_scan::cr) {
-        // Most lines: the CR in the block, and the LFs behind it too.
-        std::uint16_t next = end + 1;
-        while (next != fill && block[next] == line_scan::lf) {
-            ++next;
-        }
-        file.readPos = next;
-        if (next == fill) {
-            reader_detail::take_line_feeds(file);
-        } else if (block[next] == line_scan::ctrlZ) {
-            file.endFlag = true;
-        }
-        return true;
+    std::uint16_t taken = 0;
+    bool visible = true;
+    if (!reader_detail::line_ends(file, line, taken, visible)) {
+        reader_detail::finish_line(file, line, taken, visible);
     }
-    file.readPos = end;
-    reader_detail::finish_line(file, line, run);
     return true;
 }
 

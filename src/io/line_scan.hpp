@@ -28,17 +28,34 @@ constexpr auto stopsRun = [] {
     return stops;
 }();
 
+// The highest byte that stops a run. Both scans rest on it: a step, or a
+// word, with no byte this low or lower holds no stop and is passed whole;
+// only the bytes that low are looked up in stopsRun. It comes from the
+// table, so a stop byte added there moves it.
+constexpr unsigned char highestStop = [] {
+    unsigned char b = 0xFF;
+    while (!stopsRun[b]) {
+        --b;
+    }
+    return b;
+}();
+// The word scan's test (below) finds every byte under highestStop + 1 only
+// while that is 80h or less: the first such byte of a word then comes out
+// of the subtraction with its high bit set, whatever the bytes above it
+// hold. Checked on every build, the SSE2 one too.
+static_assert(highestStop < 0x80, "the word scan finds low bytes below 80h only");
+
 #if defined(__SSE2__)
 
 // The end of the run of ordinary bytes in block from from, at most limit,
 // with the run copied to to on the way (one pass over the bytes), which has
-// room for limit - from bytes. Sixteen bytes a step: every stop byte is 1Ah
-// or below, and one unsigned minimum with 1Ah and a compare finds every
-// byte that low; only those are looked up. A step is stored whole before
-// it is looked at; bytes past the run's end are of no account.
+// room for limit - from bytes. Sixteen bytes a step: every stop byte is
+// highestStop or below, and one unsigned minimum with it and a compare
+// find every byte that low; only those are looked up. A step is stored
+// whole before it is looked at; bytes past the run's end are of no account.
 [[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
                                                     char* to) noexcept {
-    const __m128i lastLow = _mm_set1_epi8(ctrlZ);
+    const __m128i lastLow = _mm_set1_epi8(static_cast<char>(highestStop));
     const char* at = block + from;
     const char* const end = block + limit;
     while (end - at >= 16) {
@@ -69,18 +86,20 @@ using Word = std::uintptr_t;
 constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
 constexpr Word highs = ones * 0x80;
 
-// True when some byte of word may be below 1Bh: true for every word that
-// has one, and also for some words with a byte of 9Bh or above, which are
-// then looked at byte by byte for nothing. Every byte that stops a run
-// (00h, LF, CR, Ctrl-Z) is that low, so a word that gives false is all
-// ordinary bytes.
-constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * 0x1B) & highs) != 0; }
+// Bytes below this are low: every byte that stops a run is.
+constexpr Word lowBelow = highestStop + 1;
+
+// True when some byte of word may be low: true for every word that has
+// one, and also for some words with a byte of 80h + lowBelow or above,
+// which are then looked at byte by byte for nothing. So a word that gives
+// false is all ordinary bytes.
+constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * lowBelow) & highs) != 0; }
 
 // The end of the run of ordinary bytes in block from from, at most limit,
 // with the run copied to to on the way (one pass over the bytes), which has
 // room for limit - from bytes. A word a step, stored whole before it is
-// looked at; only a word with a byte below 1Bh is looked at byte by byte
-// (a tab, or another low byte that stops nothing, lets the scan go on).
+// looked at; only a word with a low byte is looked at byte by byte (a tab,
+// or another low byte that stops nothing, lets the scan go on).
 [[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
                                                     char* to) noexcept {
     const char* at = block + from;

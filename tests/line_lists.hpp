@@ -1,0 +1,73 @@
+// Description lists for the reader's tests, made to meet its scans: each
+// byte that matters to them put at offsets of a line, between a line
+// before and a line after. The unit tests (reader_model_test.cpp) and the
+// DOS program's tests under DOSBox (tests/dos) read the same lists.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace line_lists {
+
+// The bytes that stop a run (CR, LF, Ctrl-Z, zero), and low and high
+// bytes that stop nothing but that a scan's first test of a step or word
+// may let through to its second: a tab, 01h, 19h and 1Bh, the last two
+// one each side of Ctrl-Z; 9Bh and FFh, which the word test may take for
+// low bytes.
+inline const std::vector<char> bytesThatMatter = {'\r',   '\n',   '\x1A', '\0',   '\t',
+                                                  '\x01', '\x19', '\x1B', '\x9B', '\xFF'};
+
+// Lines around one and two 16-byte steps, around the 255-byte cut, and
+// longer than a block.
+inline const std::vector<std::size_t> lineLengths = {15, 16, 17, 254, 255, 256, 1100};
+
+// The line before every list's line, and the one after it.
+inline const std::string before = "A.B x\tdesc\r\n";
+inline const std::string after = "\r\nC.D next\r\n";
+
+struct Placed {
+    std::size_t offset;
+    char byte;
+};
+
+// A line of length ordinary characters, no two neighbours alike, with the
+// bytes placed at their offsets; between the line before and the one
+// after.
+inline std::string list_with(std::size_t length, std::initializer_list<Placed> placed) {
+    std::string line;
+    for (std::size_t i = 0; i < length; ++i) {
+        line += static_cast<char>('a' + i % 26);
+    }
+    for (const Placed& p : placed) {
+        line[p.offset] = p.byte;
+    }
+    return before + line + after;
+}
+
+// The offsets of a line at which a byte is placed: every one in a line of
+// up to 256 bytes; in a longer one the first three 16-byte steps, the last
+// three, and those around each 255 bytes from the start.
+inline std::vector<std::size_t> offsets_in(std::size_t length) {
+    constexpr std::size_t cut = 255;
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::size_t fromCut = i % cut;
+        if (length <= 256 || i < 48 || i + 48 >= length || fromCut < 24 || fromCut + 24 >= cut) {
+            offsets.push_back(i);
+        }
+    }
+    return offsets;
+}
+
+// What the offsets of a pair in one step are: the step from its first
+// byte on, in a line of that length.
+struct PairStep {
+    std::size_t length;
+    std::size_t step;
+};
+// The first step of a line, and the one that meets the cut.
+inline const std::vector<PairStep> pairSteps = {{40, 0}, {256, 240}};
+
+}  // namespace line_lists

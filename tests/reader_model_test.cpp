@@ -1,0 +1,150 @@
+// The line reader against the plain model of its line rules
+// (line_model.hpp), on generated lists: each byte that matters to the
+// reader's scans at every offset of a 16-byte step and of a word, alone
+// and two in one step, in lines around the scans' steps, around the cut
+// and longer than a block; each list read in full blocks, with a block end
+// just before, at and after the byte, and in reads of one size more, which
+// runs through every size the stand-in platform gives (1 to 1024) over the
+// table. The scan tried is the one this build compiles: SSE2 on the host,
+// the word scan in make test-portable (32 bits) and make test-cross (64
+// bits, both byte orders).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fake_platform.hpp"
+#include "io/input_file.hpp"
+#include "line_lists.hpp"
+#include "line_model.hpp"
+
+namespace {
+
+using line_model::Call;
+
+using line_lists::bytesThatMatter;
+using line_lists::list_with;
+
+std::string shown(char byte) { return std::to_string(static_cast<unsigned char>(byte)); }
+
+// The calls that the reader makes of content as the conversion run makes
+// them, with reads of at most the sizes given (cycled; none: whole blocks).
+// A reader that never sets the end flag fails here instead of looping.
+std::vector<Call> reader_calls(const std::string& content, std::vector<std::uint16_t> sizes) {
+    fake::reset(content);
+    fake::world.readSizes = std::move(sizes);
+    InputFile file;
+    EXPECT_TRUE(open_input(file, "LIST.TXT"));
+    std::vector<Call> calls;
+    Line line;
+    while (!at_end(file)) {
+        if (calls.size() > line_model::input_end(content)) {
+            ADD_FAILURE() << "more calls than bytes: the end flag is never set";
+            break;
+        }
+        Call call;
+        call.delivered = read_line(file, line);
+        call.text.assign(line.data(), line.length());
+        call.endFlag = at_end(file);
+        calls.push_back(call);
+    }
+    close_input(file);
+    EXPECT_EQ(fake::world.readsAfterEnd, 0);
+    const std::size_t z = content.find(line_model::ctrlZ);
+    if (z != std::string::npos) {
+        EXPECT_LT(z, fake::world.offset) << "a read after the one that brought the Ctrl-Z";
+        EXPECT_GE(z, fake::world.lastReadAt) << "a read after the one that brought the Ctrl-Z";
+    }
+    return calls;
+}
+
+std::string describe(const std::vector<Call>& calls) {
+    std::string all;
+    for (const Call& call : calls) {
+        all += call.delivered ? "[" + call.text + "]" : "(none)";
+        all += call.endFlag ? " end\n" : "\n";
+    }
+    return all;
+}
+
+// Every size from 1 to 1024 in turn, one a list.
+std::uint16_t next_size() {
+    static std::uint16_t size = 0;
+    size = static_cast<std::uint16_t>(size % blockSize + 1);
+    return size;
+}
+
+// The reader's calls on the list against the model's: read in whole
+// blocks; with the first block ending one byte before, at and one byte
+// after the place in the list at; and in reads of the next size.
+void check(const std::string& list, std::size_t at, const std::string& what) {
+    const std::vector<Call> expected = line_model::read_calls(list);
+    std::vector<std::vector<std::uint16_t>> ways = {{}, {next_size()}};
+    for (std::size_t end : {at, at + 1, at + 2}) {
+        if (end >= 1 && end <= blockSize) {
+            ways.push_back({static_cast<std::uint16_t>(end), blockSize});
+        }
+    }
+    for (const auto& sizes : ways) {
+        const std::vector<Call> got = reader_calls(list, sizes);
+        if (got != expected) {
+            ADD_FAILURE() << what << ", reads of " << (sizes.empty() ? 1024 : sizes.front())
+                          << (sizes.size() > 1 ? " then 1024" : "") << ":\nexpected\n"
+                          << describe(expected) << "got\n"
+                          << describe(got);
+            return;  // one report a list
+        }
+    }
+}
+
+TEST(ReaderModel, OneByteThatMattersAtEveryOffset) {
+    for (const std::size_t length : line_lists::lineLengths) {
+        for (const char byte : bytesThatMatter) {
+            for (const std::size_t offset : line_lists::offsets_in(length)) {
+                check(list_with(length, {{offset, byte}}), line_lists::before.size() + offset,
+                      "byte " + shown(byte) + " at " + std::to_string(offset) + " of a line of " +
+                          std::to_string(length));
+            }
+        }
+    }
+}
+
+// Two bytes in one 16-byte step (and so in one word or two neighbouring
+// ones), the first at every offset of the step, the second at every offset
+// after it: in the first step of a line, and in the step that meets the cut.
+TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
+    for (const auto& [length, step] : line_lists::pairSteps) {
+        for (std::size_t i = 0; i < 16; ++i) {
+            for (std::size_t j = i + 1; j < 16; ++j) {
+                for (const char first : bytesThatMatter) {
+                    for (const char second : bytesThatMatter) {
+                        check(list_with(length, {{step + i, first}, {step + j, second}}),
+                              line_lists::before.size() + step + j,
+                              "bytes " + shown(first) + " at " + std::to_string(step + i) + " and " + shown(second) +
+                                  " at " + std::to_string(step + j) + " of a line of " + std::to_string(length));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The end flag in the model, where the line rules say which call sets it
+// (the lines themselves are checked against the edge cases of
+// reader_test.cpp).
+TEST(ReaderModel, TheModelSetsTheEndFlagWithTheCallThatMeetsTheEnd) {
+    using Calls = std::vector<Call>;
+    const std::string x255(255, 'x');
+    EXPECT_EQ(line_model::read_calls(""), (Calls{{false, "", true}}));
+    EXPECT_EQ(line_model::read_calls("A\r\nB\r\n"), (Calls{{true, "A", false}, {true, "B", true}}));
+    EXPECT_EQ(line_model::read_calls("abc"), (Calls{{true, "abc", true}}));
+    EXPECT_EQ(line_model::read_calls("ab\x1A"
+                                     "cd\r\n"),
+              (Calls{{true, "ab", true}}));
+    EXPECT_EQ(line_model::read_calls("abc\r\x1A\nx"), (Calls{{true, "abc", true}}));
+    EXPECT_EQ(line_model::read_calls(x255), (Calls{{true, x255, false}, {false, "", true}}));
+    EXPECT_EQ(line_model::read_calls(x255 + "\r\n"), (Calls{{true, x255, false}, {true, "", true}}));
+}
+
+}  // namespace
