@@ -48,7 +48,7 @@ std::string character(std::uint16_t code) { return (code & 0xFF) == 0 ? "" : std
 
 }  // namespace model
 
-constexpr int shapes = 11;
+constexpr int shapes = 14;
 
 struct Args {
     int shape;
@@ -96,6 +96,15 @@ void apply(const Args& x, BoundedText<N>& t, Pos& found) {
         case 9:
             t = text_concat(t, text_char(static_cast<Count>(x.start)));
             break;
+        case 10:
+            t = text_concat(text_lower(t), text_spaces(x.count % 64));
+            break;
+        case 11:
+            t = text_concat(text_concat(small, text_trim(text_sub(b, x.start, x.count))), text_spaces(x.count % 64));
+            break;
+        case 12:
+            t = text_sub(b, x.start, x.count);
+            break;
         default:
             found = text_find(text_sub(b, x.start, x.count), text_concat(t, a));
             break;
@@ -127,6 +136,13 @@ std::string apply_model(const Args& x, const std::string& t, Pos& found) {
             return model::concat(model::spaces(x.count), model::upper(model::concat(t, small)));
         case 9:
             return model::concat(t, model::character(static_cast<std::uint16_t>(x.start)));
+        case 10:
+            return model::concat(model::lower(t), model::spaces(x.count % 64));
+        case 11:
+            return model::concat(model::concat(small, model::trim(model::sub(b, x.start, x.count))),
+                                 model::spaces(x.count % 64));
+        case 12:
+            return model::sub(b, x.start, x.count);
         default:
             found = model::find(model::sub(b, x.start, x.count), model::concat(t, a));
             return t;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // A 1-based character position; 0 means "nothing found".
 using Pos = std::int16_t;
@@ -158,6 +159,25 @@ inline bool starts_in(const char* chars, const char* begin, std::size_t size) no
     return reinterpret_cast<std::uintptr_t>(chars) - reinterpret_cast<std::uintptr_t>(begin) < size;
 }
 
+template <std::uint8_t N>
+class BoundedText;
+
+// A piece of a text variable of capacity M, as text_sub and the trims give
+// it from one: its characters and the text they lie in. Every byte of that
+// text's storage holds a written value (BoundedText::written), so the piece
+// can be moved in a whole word as far as that storage goes; and a store
+// tells it from another text by the two texts' addresses, which folds.
+template <std::uint8_t M>
+struct SubText {
+    const char* chars;
+    std::uint8_t length;
+    const BoundedText<M>* text;
+
+    constexpr operator TextRef() const noexcept { return {chars, length}; }
+    // The bytes that can be read from chars on: as far as the storage goes.
+    [[nodiscard]] std::size_t readable() const noexcept;
+};
+
 // An unstored result of a text operation (a join, a case mapping; see
 // text_pieces.hpp): assigning it to a text copies it straight in.
 template <class E>
@@ -173,11 +193,10 @@ class BoundedText {
 
 public:
     // How many bytes of the storage, from the first on, hold a written value
-    // whatever the length: all N + 1 of a text of up to 64 characters, whose
-    // constructors fill them, so that a piece of it can be moved in
-    // fixed-size words that read past its zero byte (text_pieces.hpp); of
-    // a larger text only its characters and the zero byte.
-    static constexpr std::size_t written = N <= 64 ? N + 1 : 0;
+    // whatever the length: all N + 1, which the constructors fill, so that
+    // the text, or a piece of it, can be moved in fixed-size words that read
+    // past its zero byte (text_pieces.hpp, SubText).
+    static constexpr std::size_t written = N + 1;
 
     // Constant-initialised, so program-wide texts need no code at start-up.
     constexpr BoundedText() noexcept : chars_{} {}
@@ -194,6 +213,11 @@ public:
         fill();
         assign<(M < N ? M : N)>(other);
     }
+    template <std::uint8_t M>
+    BoundedText(const SubText<M>& value) noexcept {
+        fill();
+        assign(value);
+    }
 
     BoundedText& operator=(const BoundedText& other) noexcept {
         if (this != &other) {
@@ -207,6 +231,26 @@ public:
         return *this;
     }
     BoundedText& operator=(TextRef value) noexcept {
+        assign(value);
+        return *this;
+    }
+    // A piece of a text into a text of up to 8: one word, loaded whole
+    // before it is stored (so a piece of this very text moves too), where
+    // the piece's storage holds that word; the bytes past the piece are of
+    // no account.
+    template <std::uint8_t M>
+    BoundedText& operator=(const SubText<M>& value) noexcept {
+        using Word = std::conditional_t<(N <= 4), std::uint32_t, std::uint64_t>;
+        if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1) {
+            if (value.readable() >= sizeof(Word)) {
+                Word word = 0;
+                std::memcpy(&word, value.chars, sizeof word);
+                std::memcpy(chars_, &word, sizeof word);
+                length_ = value.length < N ? value.length : N;
+                chars_[length_] = '\0';
+                return *this;
+            }
+        }
         assign(value);
         return *this;
     }
@@ -291,14 +335,23 @@ private:
     // Each piece of result straight into the characters, cut at the
     // capacity; by way of a scratch text when a piece lies in
     // this text where the store would overwrite it before it is read.
+    // The pieces are also told this text's own address: a whole text
+    // compares it with its own, which the compiler folds where they are
+    // different variables (it doesn't fold a compare of their characters).
     template <class E>
     [[gnu::always_inline]] void store(const E& result) noexcept {
-        if (result.piece().clashes(chars_, chars_ + N + 1, true)) {
+        if (result.piece().clashes(this, chars_, chars_ + N + 1, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));
             return;
         }
-        char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N);
+        using P = std::remove_cvref_t<decltype(result.piece())>;
+        if constexpr (N <= 64 && requires { requires P::endsInBlanks; }) {
+            length_ = result.piece().template store_ending_in_blanks<N>(chars_, this);
+            chars_[length_] = '\0';
+            return;
+        }
+        char* const end = result.piece().template put_into<0, N>(chars_, chars_ + N, this);
         length_ = static_cast<std::uint8_t>(end - chars_);
         *end = '\0';
     }
@@ -315,6 +368,11 @@ private:
     std::uint8_t length_ = 0;
     char chars_[N + 1];
 };
+
+template <std::uint8_t M>
+std::size_t SubText<M>::readable() const noexcept {
+    return static_cast<std::size_t>(text->data() + BoundedText<M>::written - chars);
+}
 
 // The result of every text operation: an unnamed text of capacity 255.
 using Text = BoundedText<textLimit>;

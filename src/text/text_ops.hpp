@@ -24,7 +24,6 @@
 
 namespace text_detail {
 
-inline constexpr char blank = ' ';
 inline constexpr char tab = '\t';
 
 inline constexpr auto blanks = [] {
@@ -187,6 +186,13 @@ inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) 
     return text_detail::piece(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
 }
 
+// The same of a text variable: a piece that knows the text it lies in.
+template <std::uint8_t N>
+inline SubText<N> text_sub(const BoundedText<N>& source FOLIAN_BORROWED, Pos start, Count count) noexcept {
+    const TextRef got = text_sub(TextRef(source), start, count);
+    return {got.chars, got.length, &source};
+}
+
 // Drops trailing blanks only.
 inline TextRef text_trim_right(TextRef text FOLIAN_BORROWED) noexcept {
     std::uint8_t end = text.length;
@@ -208,10 +214,28 @@ inline TextRef text_trim_left(TextRef text FOLIAN_BORROWED) noexcept {
 // text_trim_right, then text_trim_left.
 inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_trim_left(text_trim_right(text)); }
 
+// The trims of a piece of a text variable: pieces of the same text. The
+// piece is taken by value: what the result borrows is its text, which
+// text_sub marks.
+template <std::uint8_t N>
+inline SubText<N> text_trim_right(SubText<N> text) noexcept {
+    const TextRef got = text_trim_right(TextRef(text));
+    return {got.chars, got.length, text.text};
+}
+template <std::uint8_t N>
+inline SubText<N> text_trim_left(SubText<N> text) noexcept {
+    const TextRef got = text_trim_left(TextRef(text));
+    return {got.chars, got.length, text.text};
+}
+template <std::uint8_t N>
+inline SubText<N> text_trim(SubText<N> text) noexcept {
+    return text_trim_left(text_trim_right(text));
+}
+
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
 // constant, so nothing is copied to make it.
-inline ConstText<textLimit> text_spaces(Count n) noexcept {
-    return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
+inline BlankText text_spaces(Count n) noexcept {
+    return {{text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit}};
 }
 
 // The one character given by the low 8 bits of code; empty when they are

@@ -17,6 +17,7 @@
 // piece, or lie past the target's length).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,12 +43,18 @@
 
 namespace text_detail {
 
+inline constexpr char blank = ' ';
+
 // The run failure of a join that would reach 255 characters.
 [[noreturn]] void too_long();
 
 // The bytes that may be written at a place At characters into a text of
-// capacity Room: its characters and the zero byte behind them.
-constexpr std::size_t writable(std::size_t at, std::size_t room) { return at <= room ? room + 1 - at : 0; }
+// capacity Room: its characters and the zero byte behind them; none past
+// the piece's own characters for an exact store (bytes behind it that hold
+// something already, see store_ending_in_blanks).
+constexpr std::size_t writable(std::size_t at, std::size_t room, bool exact) {
+    return !exact && at <= room ? room + 1 - at : 0;
+}
 
 // Pieces of at most this many characters can be moved whole.
 inline constexpr std::size_t fixedMost = 64;
@@ -71,16 +78,17 @@ FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexce
     return to + n;
 }
 
-// Four bytes a step: a byte below 80h whose low seven bits lie from From to
-// To (an ASCII letter range) gets its 20h bit flipped, which turns A-Z into
-// a-z and back. The sums never carry from one byte into the next.
-template <char From, char To>
-FOLIAN_FOLDED std::uint32_t flip_case(std::uint32_t quad) noexcept {
-    constexpr std::uint32_t ones = 0x01010101U;
-    constexpr std::uint32_t highs = ones * 0x80;
-    const std::uint32_t seven = quad & ~highs;
-    const std::uint32_t fromFirst = seven + ones * static_cast<std::uint32_t>(0x80 - From);
-    const std::uint32_t pastLast = seven + ones * static_cast<std::uint32_t>(0x80 - To - 1);
+// A word a step (four bytes unless said): a byte below 80h whose low seven
+// bits lie from From to To (an ASCII letter range) gets its 20h bit
+// flipped, which turns A-Z into a-z and back. The sums never carry from one
+// byte into the next.
+template <char From, char To, class Word = std::uint32_t>
+FOLIAN_FOLDED Word flip_case(Word quad) noexcept {
+    constexpr Word ones = ~Word{0} / 0xFF;
+    constexpr Word highs = ones * 0x80;
+    const Word seven = quad & ~highs;
+    const Word fromFirst = seven + ones * static_cast<Word>(0x80 - From);
+    const Word pastLast = seven + ones * static_cast<Word>(0x80 - To - 1);
     return quad ^ ((fromFirst & ~pastLast & ~quad & highs) >> 2);
 }
 
@@ -161,11 +169,13 @@ struct PartText {
     // Whether storing it at begin (the target's characters, to end) could
     // read characters that the store has already overwritten. The leading
     // piece may stand where it is to be stored.
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* /*target*/, const char* begin, const char* end,
+                                             bool leading) const noexcept {
         return text_detail::lies_in(chars, length, begin, end) && !(leading && chars == begin);
     }
-    template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    // Exact: write no byte past the piece's characters (a part never does).
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* /*target*/) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
         if (to == chars) {
             return to + n;  // already in place
@@ -174,29 +184,57 @@ struct PartText {
     }
 };
 
+// A piece: part of a text variable (text_sub, the trims of one), borrowed.
+// It lies in the target only when its text is the target, which the
+// compiler sees where the two are different variables.
+template <std::uint8_t M>
+struct SubPiece {
+    static constexpr std::size_t most = textLimit;
+    static constexpr std::size_t readable = 0;  // copied as a part is
+    const char* chars;
+    std::uint8_t length;
+    const void* text;
+
+    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* /*end*/,
+                                             bool leading) const noexcept {
+        return text == target && length != 0 && !(leading && chars == begin);
+    }
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+        const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
+        if (text == target && to == chars) {
+            return to + n;  // already in place
+        }
+        return text_detail::put_chars<(most < Room ? most : Room), readable, 0>(to, chars, n);
+    }
+};
+
 // A piece: a whole text variable of capacity Most, borrowed. Of a small
-// text all Most + 1 bytes of storage can be read whatever its length; of a
-// larger one nothing past its length is known to have been written.
+// text all Most + 1 bytes of storage are read whatever its length; a larger
+// one is moved by its length.
 template <std::uint8_t Most>
 struct WholeText {
     static constexpr std::size_t most = Most;
-    static constexpr std::size_t readable = BoundedText<Most>::written;
+    static constexpr std::size_t readable = Most <= text_detail::fixedMost ? BoundedText<Most>::written : 0;
     const char* chars;
     std::uint8_t length;
+    const void* text;  // the text itself: told apart from the target by its address, which folds
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
     // A whole text lies in another only when it is that text.
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* /*end*/, bool leading) const noexcept {
-        return chars == begin && !leading;
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* /*begin*/, const char* /*end*/,
+                                             bool leading) const noexcept {
+        return text == target && !leading;
     }
-    template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
-        if (to == chars) {
+        if (At == 0 && text == target) {
             return to + n;
         }
-        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
-                                                                                                              n);
+        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room, Exact)>(
+            to, chars, n);
     }
 };
 
@@ -213,17 +251,28 @@ struct ConstText {
     constexpr operator TextRef() const noexcept { return {chars, length}; }
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
-    [[nodiscard]] FOLIAN_FOLDED static bool clashes(const char* /*begin*/, const char* /*end*/,
+    [[nodiscard]] FOLIAN_FOLDED static bool clashes(const void* /*target*/, const char* /*begin*/, const char* /*end*/,
                                                     bool /*leading*/) noexcept {
         return false;
     }
-    template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* /*target*/) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
-        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room)>(to, chars,
-                                                                                                              n);
+        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room, Exact)>(
+            to, chars, n);
     }
 };
+
+// A piece: a run of blanks (text_spaces), a constant like any other, but
+// one that a small text stores by setting blanks (store_ending_in_blanks).
+struct BlankText : ConstText<textLimit> {};
+
+template <class A, class B>
+struct JoinedText;
+namespace text_detail {
+template <std::size_t N, class A>
+std::uint8_t store_ending_in_blanks(const JoinedText<A, BlankText>& join, char* chars, const void* target) noexcept;
+}  // namespace text_detail
 
 // A piece: first followed by second, both pieces themselves (text_concat).
 template <class A, class B>
@@ -232,6 +281,8 @@ struct JoinedText {
     A first;
     B second;
     std::uint8_t length;
+    // A join that ends in a run of blanks (store_ending_in_blanks).
+    static constexpr bool endsInBlanks = std::is_same_v<B, BlankText>;
 
     // A join that would reach 255 characters is a run failure. It can't
     // where the two pieces can't hold that many.
@@ -245,15 +296,22 @@ struct JoinedText {
     }
 
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
-        return first.clashes(begin, end, leading) || second.clashes(begin, end, false);
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
+                                             bool leading) const noexcept {
+        return first.clashes(target, begin, end, leading) || second.clashes(target, begin, end, false);
+    }
+    // The join, ending in blanks, stored at chars, the characters of a text
+    // of capacity N; gives its length.
+    template <std::size_t N>
+    FOLIAN_FOLDED std::uint8_t store_ending_in_blanks(char* chars, const void* target) const noexcept {
+        return text_detail::store_ending_in_blanks<N>(*this, chars, target);
     }
     // Both pieces in turn. At is how far into the target to can be, at
     // most, and Room the target's capacity.
-    template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
-        to = first.template put_into<At, Room>(to, end);
-        return second.template put_into<At + A::most, Room>(to, end);
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+        to = first.template put_into<At, Room, Exact>(to, end, target);
+        return second.template put_into<At + A::most, Room, Exact>(to, end, target);
     }
 };
 
@@ -265,16 +323,27 @@ struct MappedText {
     static constexpr std::size_t most = P::most;
     P source;
 
+    // The bytes of the source that can be read whatever its length: its
+    // first word, mapped, for a small whole text (store_ending_in_blanks).
+    static constexpr std::size_t readable = [] {
+        if constexpr (requires { P::readable; }) {
+            return P::readable;
+        } else {
+            return std::size_t{0};
+        }
+    }();
+
     [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return source.size(); }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const char* begin, const char* end, bool leading) const noexcept {
-        return source.clashes(begin, end, leading);
+    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
+                                             bool leading) const noexcept {
+        return source.clashes(target, begin, end, leading);
     }
-    template <std::size_t At, std::size_t Room>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end) const noexcept {
+    template <std::size_t At, std::size_t Room, bool Exact = false>
+    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         if constexpr (!requires { source.chars; }) {
             // A piece made of pieces: mapped where it has been stored.
             char* const from = to;
-            to = source.template put_into<At, Room>(to, end);
+            to = source.template put_into<At, Room, Exact>(to, end, target);
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
                 from, from, static_cast<std::uint8_t>(to - from));
         } else {
@@ -284,7 +353,7 @@ struct MappedText {
                 // start in the target is not known.
                 return text_detail::put_mapped_bytes<From, To, (most < Room ? most : Room)>(to, source.chars, n);
             } else {
-                return text_detail::put_mapped<From, To, most, P::readable, text_detail::writable(At, Room)>(
+                return text_detail::put_mapped<From, To, most, P::readable, text_detail::writable(At, Room, Exact)>(
                     to, source.chars, n);
             }
         }
@@ -315,7 +384,7 @@ public:
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
     // The whole result, stored in scratch, a text of its own.
     [[nodiscard]] FOLIAN_FOLDED TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
-        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit);
+        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit, nullptr);
         return {scratch, static_cast<std::uint8_t>(end - scratch)};
     }
 
@@ -333,8 +402,12 @@ using CaseMapped = Unstored<MappedText<P, From, To>>;
 // are small and held by value; an unstored result gives its own piece.
 FOLIAN_FOLDED PartText as_piece(TextRef text) noexcept { return {text.chars, text.length}; }
 template <std::uint8_t M>
+FOLIAN_FOLDED SubPiece<M> as_piece(const SubText<M>& text) noexcept {
+    return {text.chars, text.length, text.text};
+}
+template <std::uint8_t M>
 FOLIAN_FOLDED WholeText<M> as_piece(const BoundedText<M>& text) noexcept {
-    return {text.data(), text.length()};
+    return {text.data(), text.length(), &text};
 }
 // A constant character array: a literal, or a constant whose bytes are all
 // written (its initialiser fills what it does not give). It ends before
@@ -353,6 +426,7 @@ template <std::uint8_t M>
 FOLIAN_FOLDED ConstText<M> as_piece(ConstText<M> text) noexcept {
     return text;
 }
+FOLIAN_FOLDED BlankText as_piece(BlankText text) noexcept { return text; }
 template <class P>
 FOLIAN_FOLDED P as_piece(const Unstored<P>& result) noexcept {
     return result.piece();
@@ -376,5 +450,82 @@ concept CharacterBuffer =
 // moved, so neither a named one nor one cast to an rvalue matches.
 template <class T>
 concept Borrowable = !TextExpression<std::remove_cvref_t<T>> && !CharacterBuffer<T>;
+
+}  // namespace text_detail
+
+namespace text_detail {
+
+// The first n bytes of word, and blanks behind them: the mask is read from
+// a table of bytes, so the first bytes are the ones at the lowest
+// addresses whatever the machine's byte order.
+template <class Word>
+FOLIAN_FOLDED Word blank_behind(Word word, std::uint8_t n) noexcept {
+    static constexpr auto masks = [] {
+        std::array<std::array<unsigned char, sizeof(Word)>, sizeof(Word) + 1> all{};
+        for (std::size_t k = 0; k <= sizeof(Word); ++k) {
+            for (std::size_t i = 0; i < k; ++i) {
+                all[k][i] = 0xFF;
+            }
+        }
+        return all;
+    }();
+    Word mask = 0;
+    std::memcpy(&mask, masks[n].data(), sizeof mask);
+    constexpr Word blanks = ~Word{0} / 0xFF * blank;
+    return (word & mask) | (blanks & ~mask);
+}
+
+// The first word of a small whole text's storage, mapped where the piece
+// is a case mapping of one.
+template <class Word, std::uint8_t M>
+FOLIAN_FOLDED Word first_word(const WholeText<M>& piece) noexcept {
+    Word word = 0;
+    std::memcpy(&word, piece.chars, sizeof word);
+    return word;
+}
+template <class Word, class P, char From, char To>
+FOLIAN_FOLDED Word first_word(const MappedText<P, From, To>& piece) noexcept {
+    return flip_case<From, To, Word>(first_word<Word>(piece.source));
+}
+
+// A piece whose first word can be read whatever its length.
+template <class P, class Word>
+concept WordPiece = requires(const P& piece) {
+    first_word<Word>(piece);
+}
+&&P::readable >= sizeof(Word);
+
+// Stores join, a piece followed by blanks, at chars, the characters of a
+// text of capacity N (at most 64), and gives its length. A piece that the
+// text always holds whole and whose first word can be read (a small text,
+// or a case mapping of one) is one word, the blanks put behind it in a
+// register. Any other piece that lies outside the text is copied exactly
+// over N blanks set first, and the blanks it ends in are then there
+// already; where the count of blanks fills the text, as text_spaces(N)
+// does, the length is a constant.
+template <std::size_t N, class A>
+FOLIAN_FOLDED std::uint8_t store_ending_in_blanks(const JoinedText<A, BlankText>& join, char* chars,
+                                                  const void* target) noexcept {
+    using Word = std::conditional_t<(N <= 4), std::uint32_t, std::uint64_t>;
+    const std::uint8_t blanks = join.second.length;
+    std::size_t at = 0;
+    if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1 && A::most <= N && WordPiece<A, Word>) {
+        at = join.first.size();
+        const Word word = blank_behind(first_word<Word>(join.first), static_cast<std::uint8_t>(at));
+        std::memcpy(chars, &word, sizeof word);
+    } else {
+        if (join.first.clashes(target, chars, chars + N + 1, false)) {
+            // A piece of this very text: the blanks would overwrite it.
+            char* const end = join.template put_into<0, N>(chars, chars + N, target);
+            return static_cast<std::uint8_t>(end - chars);
+        }
+        std::memset(chars, blank, N);
+        at = static_cast<std::size_t>(join.first.template put_into<0, N, true>(chars, chars + N, target) - chars);
+    }
+    if (blanks >= N) {
+        return N;
+    }
+    return static_cast<std::uint8_t>(at + blanks < N ? at + blanks : N);
+}
 
 }  // namespace text_detail

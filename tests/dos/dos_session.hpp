@@ -123,10 +123,11 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM, EXEC.COM, TEXTS.COM and LINES.COM from dosDir), the batch file,
-    // DOSBox's configuration and home, and for each of the first floppies
-    // floppy drives an empty 360 KB FAT image: A.IMG and B.IMG under
-    // DOSBox; under FreeDOS, whose A: is the boot floppy, B.IMG only.
+    // SCREEN.COM, EXEC.COM, TEXTS.COM, STORES.COM and LINES.COM from
+    // dosDir), the batch file, DOSBox's configuration and home, and for
+    // each of the first floppies floppy drives an empty 360 KB FAT image:
+    // A.IMG and B.IMG under DOSBox; under FreeDOS, whose A: is the boot
+    // floppy, B.IMG only.
     Session(fs::path root, const fs::path& dosDir, Adapter adapter, int floppies = 0, Dos dos = Dos::dosbox);
 
     [[nodiscard]] const fs::path& drive_c() const { return driveC_; }

@@ -1175,4 +1175,33 @@ TEST_F(TextsSession, FindAndCopiesOfThe386AreThePlainLoopsOnEveryLengthAndAlignm
     EXPECT_EQ(result.level, 0) << out;
 }
 
+// STORES.COM stores pieces of a line into the record's fields, lowered
+// and filled with blanks, as FOLIAN.COM's build compiles those stores,
+// against plain loops, in the same way.
+class StoresSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("stores"), FOLIAN_DOS_DIR, Adapter::colour);
+        number = session->add_tool_case("STORES");
+        failure.clear();
+        static_cast<void>(session->run(failure));
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline int number = -1;
+    static inline std::string failure = "the session was not set up";
+};
+
+TEST_F(StoresSession, FieldStoresOfThe386AreThePlainLoopsFromEveryPlace) {
+    const dostest::CaseResult result = session->result(number);
+    ASSERT_TRUE(result.output.has_value()) << "STORES.COM wrote no output";
+    const std::string& out = *result.output;
+    // Only the summary line: any line before it is a case that differed.
+    EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
+    EXPECT_TRUE(out.starts_with("STORES: ") && out.ends_with(" stores, 0 differing\r\n")) << out;
+    EXPECT_EQ(result.level, 0) << out;
+}
+
 }  // namespace
