@@ -47,6 +47,9 @@ static_assert(highestStop < 0x80, "the word scan finds low bytes below 80h only"
 
 #if defined(__SSE2__)
 
+// The widest step of the scan.
+constexpr std::size_t stepBytes = 16;
+
 // The end of the run of ordinary bytes in block from from, at most limit,
 // with the run copied to to on the way (one pass over the bytes), which has
 // room for limit - from bytes. Sixteen bytes a step: every stop byte is
@@ -95,33 +98,66 @@ constexpr Word lowBelow = highestStop + 1;
 // false is all ordinary bytes.
 constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * lowBelow) & highs) != 0; }
 
+// The widest step of the scan: four words.
+constexpr std::size_t stepBytes = 4 * sizeof(Word);
+
 // The end of the run of ordinary bytes in block from from, at most limit,
 // with the run copied to to on the way (one pass over the bytes), which has
-// room for limit - from bytes. A word a step, stored whole before it is
-// looked at; only a word with a low byte is looked at byte by byte (a tab,
-// or another low byte that stops nothing, lets the scan go on).
+// room for limit - from bytes. Four words a step, each stored whole as it
+// is loaded, and one test for the four: their subtractions or-ed, which
+// has a high bit set just when has_low_byte holds for one of them. Then
+// the first such word is looked at byte by byte (a tab, or another low
+// byte that stops nothing, lets the scan go on behind it). Fewer than four
+// words left: a word a step, then a byte.
 [[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
                                                     char* to) noexcept {
-    const char* at = block + from;
-    const char* const end = block + limit;
-    while (static_cast<std::size_t>(end - at) >= sizeof(Word)) {
+    const char* const at = block + from;
+    const std::size_t n = limit - from;
+    std::size_t i = 0;
+    while (n - i >= stepBytes) {
+        Word lows = 0;
+        for (std::size_t j = i; j != i + stepBytes; j += sizeof(Word)) {
+            Word word = 0;
+            std::memcpy(&word, at + j, sizeof word);
+            std::memcpy(to + j, &word, sizeof word);
+            lows |= word - ones * lowBelow;
+        }
+        if ((lows & highs) == 0) {
+            i += stepBytes;
+            continue;
+        }
+        for (;;) {
+            Word word = 0;
+            std::memcpy(&word, at + i, sizeof word);
+            if (has_low_byte(word)) {
+                break;
+            }
+            i += sizeof(Word);
+        }
+        for (const std::size_t end = i + sizeof(Word); i != end; ++i) {
+            if (stopsRun[static_cast<unsigned char>(at[i])]) {
+                return static_cast<std::uint16_t>(from + i);
+            }
+        }
+    }
+    while (n - i >= sizeof(Word)) {
         Word word = 0;
-        std::memcpy(&word, at, sizeof word);
-        std::memcpy(to, &word, sizeof word);
+        std::memcpy(&word, at + i, sizeof word);
+        std::memcpy(to + i, &word, sizeof word);
         if (has_low_byte(word)) {
-            for (std::size_t i = 0; i < sizeof word; ++i) {
-                if (stopsRun[static_cast<unsigned char>(at[i])]) {
-                    return static_cast<std::uint16_t>(at + i - block);
+            for (std::size_t k = i; k != i + sizeof(Word); ++k) {
+                if (stopsRun[static_cast<unsigned char>(at[k])]) {
+                    return static_cast<std::uint16_t>(from + k);
                 }
             }
         }
-        to += sizeof word;
-        at += sizeof word;
+        i += sizeof(Word);
     }
-    while (at != end && !stopsRun[static_cast<unsigned char>(*at)]) {
-        *to++ = *at++;
+    while (i != n && !stopsRun[static_cast<unsigned char>(at[i])]) {
+        to[i] = at[i];
+        ++i;
     }
-    return static_cast<std::uint16_t>(at - block);
+    return static_cast<std::uint16_t>(from + i);
 }
 
 #endif
