@@ -54,21 +54,21 @@ constexpr std::size_t stepBytes = 16;
 // them, with the run copied to to on the way (one pass over the bytes),
 // which has room for that many. Sixteen bytes a step, stored whole before
 // they are looked at (bytes past the run's end are of no account): every
-// stop byte is highestStop or below, and one unsigned minimum with it and
-// a compare find every byte that low; only those are looked up. One index
+// stop byte is highestStop or below, and one saturating add of
+// 7Fh - highestStop leaves the high bit clear in just the bytes that low
+// (highestStop is under 80h, above); only those are looked up. One index
 // for the block and the line, so that few values are live in the loop.
 [[gnu::always_inline]] inline std::size_t run_length(const char* const from, std::size_t most, char* to) noexcept {
-    const __m128i lastLow = _mm_set1_epi8(static_cast<char>(highestStop));
+    const __m128i lowsClear = _mm_set1_epi8(static_cast<char>(0x7F - highestStop));
     std::size_t i = 0;
     // The last place where 16 bytes start that are all to be looked at.
     const std::size_t last = most - 16;
     for (; most >= 16 && i <= last; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
-        const auto found =
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastLow), bytes)));
-        if (found != 0) {
-            for (unsigned lows = found; lows != 0; lows &= lows - 1) {
+        const auto ordinary = static_cast<unsigned>(_mm_movemask_epi8(_mm_adds_epu8(bytes, lowsClear)));
+        if (ordinary != 0xFFFF) {
+            for (unsigned lows = ordinary ^ 0xFFFFU; lows != 0; lows &= lows - 1) {
                 const std::size_t k = i + static_cast<unsigned>(__builtin_ctz(lows));
                 if (stopsRun[static_cast<unsigned char>(from[k])]) {
                     return k;
