@@ -142,10 +142,13 @@ namespace reader_detail {
     if (file.state != FileState::open || file.endFlag) {
         return reader_detail::read_no_line(file, line);
     }
-    line.clear();
     if (!reader_detail::look_ahead(file)) {
+        line.clear();
         return false;
     }
+    // Emptied after the look ahead, which may read a block: the line's
+    // length is then known to the run that follows.
+    line.clear();
     std::uint16_t taken = 0;
     bool visible = true;
     if (!reader_detail::line_ends(file, line, taken, visible)) {
