@@ -19,9 +19,9 @@ namespace line_lists {
 inline const std::vector<char> bytesThatMatter = {'\r',   '\n',   '\x1A', '\0',   '\t',
                                                   '\x01', '\x19', '\x1B', '\x9B', '\xFF'};
 
-// Lines around one and two 16-byte steps, around the 255-byte cut, and
-// longer than a block.
-inline const std::vector<std::size_t> lineLengths = {15, 16, 17, 254, 255, 256, 1100};
+// Lines around one and two 16-byte steps (and one 32-byte step), around
+// the 255-byte cut, and longer than a block.
+inline const std::vector<std::size_t> lineLengths = {15, 16, 17, 31, 32, 33, 254, 255, 256, 1100};
 
 // The line before every list's line, and the one after it.
 inline const std::string before = "A.B x\tdesc\r\n";
@@ -47,14 +47,15 @@ inline std::string list_with(std::size_t length, std::initializer_list<Placed> p
 }
 
 // The offsets of a line at which a byte is placed: every one in a line of
-// up to 256 bytes; in a longer one the first three 16-byte steps, the last
-// three, and those around each 255 bytes from the start.
+// up to 256 bytes; in a longer one the first three 32-byte steps, the last
+// three, and a step's worth each side of every 255 bytes from the start.
 inline std::vector<std::size_t> offsets_in(std::size_t length) {
     constexpr std::size_t cut = 255;
+    constexpr std::size_t step = 32;
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < length; ++i) {
         const std::size_t fromCut = i % cut;
-        if (length <= 256 || i < 48 || i + 48 >= length || fromCut < 24 || fromCut + 24 >= cut) {
+        if (length <= 256 || i < 3 * step || i + 3 * step >= length || fromCut < step || fromCut + step >= cut) {
             offsets.push_back(i);
         }
     }
@@ -67,7 +68,9 @@ struct PairStep {
     std::size_t length;
     std::size_t step;
 };
-// The first step of a line, and the one that meets the cut.
-inline const std::vector<PairStep> pairSteps = {{40, 0}, {256, 240}};
+// For a scan whose widest step is width bytes (16 with SSE2 and on the
+// 386's four words, 32 for four 64-bit words): its first step of a line,
+// and the one that meets the cut.
+inline std::vector<PairStep> pair_steps(std::size_t width) { return {{40, 0}, {256, 256 - width}}; }
 
 }  // namespace line_lists

@@ -1,7 +1,7 @@
 // The line reader against the plain model of its line rules
 // (line_model.hpp), on generated lists: each byte that matters to the
-// reader's scans at every offset of a 16-byte step and of a word, alone
-// and two in one step, in lines around the scans' steps, around the cut
+// reader's scans at every offset of a step (16 bytes, or four words) and
+// of a word, alone and two in one step, in lines around the scans' steps, around the cut
 // and longer than a block; each list read in full blocks, with a block end
 // just before, at and after the byte, and in reads of one size more, which
 // runs through every size the stand-in platform gives (1 to 1024) over the
@@ -110,13 +110,15 @@ TEST(ReaderModel, OneByteThatMattersAtEveryOffset) {
     }
 }
 
-// Two bytes in one 16-byte step (and so in one word or two neighbouring
-// ones), the first at every offset of the step, the second at every offset
-// after it: in the first step of a line, and in the step that meets the cut.
+// Two bytes in one step of this build's scan (16 bytes, or four words),
+// and so in one word or two of them, the first at every offset of the step,
+// the second at every offset after it: in the first step of a line, and in
+// the step that meets the cut.
 TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
-    for (const auto& [length, step] : line_lists::pairSteps) {
-        for (std::size_t i = 0; i < 16; ++i) {
-            for (std::size_t j = i + 1; j < 16; ++j) {
+    constexpr std::size_t width = line_scan::stepBytes;
+    for (const auto& [length, step] : line_lists::pair_steps(width)) {
+        for (std::size_t i = 0; i < width; ++i) {
+            for (std::size_t j = i + 1; j < width; ++j) {
                 for (const char first : bytesThatMatter) {
                     for (const char second : bytesThatMatter) {
                         check(list_with(length, {{step + i, first}, {step + j, second}}),

@@ -49,7 +49,7 @@ inline bool at_end(const InputFile& file) {
 
 // The steps of read_line. Each line rule is stated once, here: a Ctrl-Z
 // ends the input only in look_ahead; a CR's LFs are taken only by
-// take_line_feeds; the cut is where run_limit stops a run, and line_ends
+// take_line_feeds; the cut is where run_room stops a run, and line_ends
 // ends the line there. The line's first step, inline in read_line, and the
 // steps after it, in finish_line, are the same code: line_ends.
 namespace reader_detail {
@@ -81,12 +81,13 @@ namespace reader_detail {
     }
 }
 
-// Where the run from the read position must stop at the latest: at the
-// fill, or where the line has taken textLimit bytes (taken of them so far),
-// the cut. The byte there, whatever it is, is not taken for the line.
-[[gnu::always_inline]] inline std::uint16_t run_limit(const InputFile& file, std::uint16_t taken) {
-    const std::uint16_t room = textLimit - taken;
-    return file.fill - file.readPos < room ? file.fill : static_cast<std::uint16_t>(file.readPos + room);
+// How many bytes the run from the read position may take at most: up to
+// the fill, or until the line has taken textLimit bytes (taken of them so
+// far), the cut. The byte there, whatever it is, is not taken for the line.
+[[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::uint16_t taken) {
+    const std::size_t inBlock = std::size_t{file.fill} - file.readPos;
+    const std::size_t room = textLimit - taken;
+    return inBlock < room ? inBlock : room;
 }
 
 // One step of a line: the run of ordinary bytes from the read position up
@@ -99,12 +100,11 @@ namespace reader_detail {
 [[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::uint16_t& taken, bool& visible) {
     // The run fits: the line holds at most the bytes taken so far, and
     // the run at most the ones still allowed.
-    const std::uint16_t from = file.readPos;
-    const std::uint16_t end = line_scan::run_end(file.block, from, run_limit(file, taken), line.write_place());
-    const auto run = static_cast<std::uint8_t>(end - from);
+    const auto run = static_cast<std::uint8_t>(
+        line_scan::run_length(file.block + file.readPos, run_room(file, taken), line.write_place()));
     line.take_written(visible ? run : 0);
     taken += run;
-    file.readPos = end;
+    file.readPos += run;
     if (taken == textLimit || !look_ahead(file)) {
         return true;  // the cut, without looking ahead; or the end of the input
     }
@@ -142,10 +142,13 @@ namespace reader_detail {
     if (file.state != FileState::open || file.endFlag) {
         return reader_detail::read_no_line(file, line);
     }
-    line.clear();
     if (!reader_detail::look_ahead(file)) {
+        line.clear();
         return false;
     }
+    // Emptied after the look ahead, which may read a block: the line's
+    // length is then known to the run that follows.
+    line.clear();
     std::uint16_t taken = 0;
     bool visible = true;
     if (!reader_detail::line_ends(file, line, taken, visible)) {

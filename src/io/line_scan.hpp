@@ -47,35 +47,40 @@ static_assert(highestStop < 0x80, "the word scan finds low bytes below 80h only"
 
 #if defined(__SSE2__)
 
-// The end of the run of ordinary bytes in block from from, at most limit,
-// with the run copied to to on the way (one pass over the bytes), which has
-// room for limit - from bytes. Sixteen bytes a step: every stop byte is
-// highestStop or below, and one unsigned minimum with it and a compare
-// find every byte that low; only those are looked up. A step is stored
-// whole before it is looked at; bytes past the run's end are of no account.
-[[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
-                                                    char* to) noexcept {
-    const __m128i lastLow = _mm_set1_epi8(static_cast<char>(highestStop));
-    const char* at = block + from;
-    const char* const end = block + limit;
-    while (end - at >= 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), bytes);
-        auto lows = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lastLow), bytes)));
-        while (lows != 0) {
-            const char* const low = at + __builtin_ctz(lows);
-            if (stopsRun[static_cast<unsigned char>(*low)]) {
-                return static_cast<std::uint16_t>(low - block);
+// The widest step of the scan.
+constexpr std::size_t stepBytes = 16;
+
+// The length of the run of ordinary bytes from from, at most most of
+// them, with the run copied to to on the way (one pass over the bytes),
+// which has room for that many. Sixteen bytes a step, stored whole before
+// they are looked at (bytes past the run's end are of no account): every
+// stop byte is highestStop or below, and one saturating add of
+// 7Fh - highestStop leaves the high bit clear in just the bytes that low
+// (highestStop is under 80h, above); only those are looked up. One index
+// for the block and the line, so that few values are live in the loop.
+[[gnu::always_inline]] inline std::size_t run_length(const char* const from, std::size_t most, char* to) noexcept {
+    const __m128i lowsClear = _mm_set1_epi8(static_cast<char>(0x7F - highestStop));
+    std::size_t i = 0;
+    // The last place where 16 bytes start that are all to be looked at.
+    const std::size_t last = most - 16;
+    for (; most >= 16 && i <= last; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
+        const auto ordinary = static_cast<unsigned>(_mm_movemask_epi8(_mm_adds_epu8(bytes, lowsClear)));
+        if (ordinary != 0xFFFF) {
+            for (unsigned lows = ordinary ^ 0xFFFFU; lows != 0; lows &= lows - 1) {
+                const std::size_t k = i + static_cast<unsigned>(__builtin_ctz(lows));
+                if (stopsRun[static_cast<unsigned char>(from[k])]) {
+                    return k;
+                }
             }
-            lows &= lows - 1;
         }
-        to += 16;
-        at += 16;
     }
-    while (at != end && !stopsRun[static_cast<unsigned char>(*at)]) {
-        *to++ = *at++;
+    while (i != most && !stopsRun[static_cast<unsigned char>(from[i])]) {
+        to[i] = from[i];
+        ++i;
     }
-    return static_cast<std::uint16_t>(at - block);
+    return i;
 }
 
 #else
@@ -95,33 +100,63 @@ constexpr Word lowBelow = highestStop + 1;
 // false is all ordinary bytes.
 constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * lowBelow) & highs) != 0; }
 
-// The end of the run of ordinary bytes in block from from, at most limit,
-// with the run copied to to on the way (one pass over the bytes), which has
-// room for limit - from bytes. A word a step, stored whole before it is
-// looked at; only a word with a low byte is looked at byte by byte (a tab,
-// or another low byte that stops nothing, lets the scan go on).
-[[gnu::always_inline]] inline std::uint16_t run_end(const char* block, std::uint16_t from, std::uint16_t limit,
-                                                    char* to) noexcept {
-    const char* at = block + from;
-    const char* const end = block + limit;
-    while (static_cast<std::size_t>(end - at) >= sizeof(Word)) {
+// The widest step of the scan: four words.
+constexpr std::size_t stepBytes = 4 * sizeof(Word);
+
+// The length of the run of ordinary bytes from at, at most n of them,
+// with the run copied to to on the way (one pass over the bytes), which
+// has room for that many. Four words a step, each stored whole as it
+// is loaded, and one test for the four: their subtractions or-ed, which
+// has a high bit set just when has_low_byte holds for one of them. Then
+// the first such word is looked at byte by byte (a tab, or another low
+// byte that stops nothing, lets the scan go on behind it). Fewer than four
+// words left: a word a step, then a byte.
+[[gnu::always_inline]] inline std::size_t run_length(const char* const at, std::size_t n, char* to) noexcept {
+    std::size_t i = 0;
+    while (n - i >= stepBytes) {
+        Word lows = 0;
+        for (std::size_t j = i; j != i + stepBytes; j += sizeof(Word)) {
+            Word word = 0;
+            std::memcpy(&word, at + j, sizeof word);
+            std::memcpy(to + j, &word, sizeof word);
+            lows |= word - ones * lowBelow;
+        }
+        if ((lows & highs) == 0) {
+            i += stepBytes;
+            continue;
+        }
+        for (;;) {
+            Word word = 0;
+            std::memcpy(&word, at + i, sizeof word);
+            if (has_low_byte(word)) {
+                break;
+            }
+            i += sizeof(Word);
+        }
+        for (const std::size_t end = i + sizeof(Word); i != end; ++i) {
+            if (stopsRun[static_cast<unsigned char>(at[i])]) {
+                return i;
+            }
+        }
+    }
+    while (n - i >= sizeof(Word)) {
         Word word = 0;
-        std::memcpy(&word, at, sizeof word);
-        std::memcpy(to, &word, sizeof word);
+        std::memcpy(&word, at + i, sizeof word);
+        std::memcpy(to + i, &word, sizeof word);
         if (has_low_byte(word)) {
-            for (std::size_t i = 0; i < sizeof word; ++i) {
-                if (stopsRun[static_cast<unsigned char>(at[i])]) {
-                    return static_cast<std::uint16_t>(at + i - block);
+            for (std::size_t k = i; k != i + sizeof(Word); ++k) {
+                if (stopsRun[static_cast<unsigned char>(at[k])]) {
+                    return k;
                 }
             }
         }
-        to += sizeof word;
-        at += sizeof word;
+        i += sizeof(Word);
     }
-    while (at != end && !stopsRun[static_cast<unsigned char>(*at)]) {
-        *to++ = *at++;
+    while (i != n && !stopsRun[static_cast<unsigned char>(at[i])]) {
+        to[i] = at[i];
+        ++i;
     }
-    return static_cast<std::uint16_t>(at - block);
+    return i;
 }
 
 #endif

@@ -59,11 +59,14 @@ std::string joined_singles() {
     return list;
 }
 
+// The 386's scan steps four words of four bytes.
+constexpr std::size_t stepBytes = 16;
+
 std::string joined_pairs() {
     std::string list;
-    for (const auto& [length, step] : line_lists::pairSteps) {
-        for (std::size_t i = 0; i < 16; ++i) {
-            for (std::size_t j = i + 1; j < 16; ++j) {
+    for (const auto& [length, step] : line_lists::pair_steps(stepBytes)) {
+        for (std::size_t i = 0; i < stepBytes; ++i) {
+            for (std::size_t j = i + 1; j < stepBytes; ++j) {
                 for (const char first : bytesThatMatter) {
                     for (const char second : bytesThatMatter) {
                         if (first != line_model::ctrlZ && second != line_model::ctrlZ) {
