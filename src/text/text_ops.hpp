@@ -101,16 +101,26 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
 
 #elif defined(__i386__)
 
-// The 386 without SSE2 (FOLIAN.COM): one REPNE SCASB in place, with no call
-// to memchr and none of its set-up. n is at least 1 (text_find asks for no
-// less), so the scan sets the zero flag. The direction flag is clear
-// whenever compiled code runs.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const char* at = chars;
+// The 386 without SSE2 (FOLIAN.COM): the place, counted from 1, of the
+// first byte c among the n bytes at chars, 0 when there is none, by one
+// REPNE SCASB in place, with no call to memchr and none of its set-up. The
+// scan stops one past a hit, so that its distance from chars is the place;
+// when there is none, the scan's pointer goes back to chars (an early
+// clobber, so that chars is never given in that register). n is at least 1
+// (text_find asks for no less), so the scan sets the zero flag. The
+// direction flag is clear whenever compiled code runs.
+FOLIAN_FOLDED Pos place_of(char c, const char* chars, std::uint8_t n) noexcept {
+    const char* at = nullptr;
     std::size_t left = n;
-    bool found = false;
-    asm("repne scasb" : "+D"(at), "+c"(left), "=@ccz"(found) : "a"(c) : "memory");
-    return found ? static_cast<std::uint8_t>(at - 1 - chars) : n;
+    asm("movl %3, %0\n\t"
+        "repne scasb\n\t"
+        "je 1f\n\t"
+        "movl %3, %0\n"
+        "1:"
+        : "=&D"(at), "+c"(left)
+        : "a"(c), "ri"(chars)
+        : "memory", "cc");
+    return static_cast<std::uint8_t>(at - chars);
 }
 
 #else
@@ -121,6 +131,15 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
     return hit == nullptr ? n : static_cast<std::uint8_t>(static_cast<const char*>(hit) - chars);
 }
 
+#endif
+
+#if defined(__SSE2__) || !defined(__i386__)
+// The place, counted from 1, of the first byte c among the n bytes at
+// chars, 0 when there is none.
+FOLIAN_FOLDED Pos place_of(char c, const char* chars, std::uint8_t n) noexcept {
+    const std::uint8_t at = offset_of(c, chars, n);
+    return at == n ? Pos{0} : static_cast<Pos>(at + 1);
+}
 #endif
 
 }  // namespace text_detail
@@ -155,8 +174,7 @@ FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
     }
     if (needle.length == 1) {
         // One character, as the run's separators are: a scan in words.
-        const std::uint8_t at = text_detail::offset_of(needle.chars[0], haystack.chars, haystack.length);
-        return at == haystack.length ? Pos{0} : static_cast<Pos>(at + 1);
+        return text_detail::place_of(needle.chars[0], haystack.chars, haystack.length);
     }
     // Candidates are the places of the needle's first character from which
     // the whole needle still fits.

@@ -7,9 +7,10 @@
 //                was run. ERRORLEVEL 0 when none differs, 1 otherwise.
 //
 // text_find: each needle byte at every place of haystacks of every length
-// from 1 to 255 at four alignments, and missing; the byte also sits just
-// outside the haystack on both sides and behind the hit, so a scan that
-// reads outside its text or passes its first hit is seen. Copies: every
+// from 1 to 255 at four alignments, and missing, and in a text at a fixed
+// place; the byte also sits just outside the haystack on both sides and
+// behind the hit, so a scan that reads outside its text or passes its
+// first hit is seen. Copies: every
 // length up to the largest of several bounds, with both ends at four
 // alignments; the bytes around the target must stay as they were.
 #include <cstdint>
@@ -108,7 +109,29 @@ void check_find(char needle, char other, unsigned off, unsigned n, unsigned hit)
     }
 }
 
+// A haystack at a fixed place, as FOLIAN.COM's line is: there the scan
+// takes the text's address as a constant, not in a register.
+constinit char placedHay[1 + 32 + 1] = {};
+
+void check_placed_find(unsigned n, unsigned hit) noexcept {
+    for (unsigned i = 0; i < sizeof placedHay; ++i) {
+        placedHay[i] = i == 0 || i == n + 1 || i == hit + 1 ? '.' : 'o';
+    }
+    const Pos got = text_find(TextRef(".", 1), TextRef(placedHay + 1, static_cast<std::uint8_t>(n)));
+    const unsigned want = find_model('.', placedHay + 1, n);
+    ++finds;
+    if (static_cast<unsigned>(got) != want) {
+        differ("text_find in a text at a fixed place (length, hit; found, the loop's)",
+               {n, hit, static_cast<unsigned>(got), want});
+    }
+}
+
 void check_finds() noexcept {
+    for (unsigned n = 1; n + 2 <= sizeof placedHay; ++n) {
+        for (unsigned hit = 0; hit <= n; ++hit) {
+            check_placed_find(n, hit);
+        }
+    }
     // A blank and a dot, as the run looks for, and bytes with the top bit.
     constexpr char needles[] = {' ', '.', '\x80', '\xFF'};
     for (const char needle : needles) {
