@@ -189,7 +189,7 @@ struct PartText {
 // compiler sees where the two are different variables.
 template <std::uint8_t M>
 struct SubPiece {
-    static constexpr std::size_t most = M;  // a piece of a text of capacity M
+    static constexpr std::size_t most = M;      // a piece of a text of capacity M
     static constexpr std::size_t readable = 0;  // copied as a part is
     const char* chars;
     std::uint8_t length;
