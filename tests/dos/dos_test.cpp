@@ -1148,60 +1148,56 @@ TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
 // length, as FOLIAN.COM's build compiles them, against plain loops; it
 // names each case that differs and ends with a line that says what ran.
 
-class TextsSession : public testing::Test {
+// A tool of the tests run alone, in a DOSBox session of its own for its
+// suite. Its output must be its summary line alone: any line before it is
+// a case that differed.
+template <class Tool>
+class ToolSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("texts"), FOLIAN_DOS_DIR, Adapter::colour);
-        number = session->add_tool_case("TEXTS");
+        session = std::make_unique<Session>(session_root(Tool::root), FOLIAN_DOS_DIR, Adapter::colour);
+        number = session->add_tool_case(Tool::command);
         failure.clear();
         static_cast<void>(session->run(failure));
     }
     static void TearDownTestSuite() { session.reset(); }
     void SetUp() override { ASSERT_EQ(failure, ""); }
 
+    static void expect_summary_alone(const std::string& summaryEnd) {
+        const dostest::CaseResult result = session->result(number);
+        ASSERT_TRUE(result.output.has_value()) << Tool::command << ".COM wrote no output";
+        const std::string& out = *result.output;
+        EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
+        EXPECT_TRUE(out.starts_with(std::string(Tool::command) + ": ") && out.ends_with(summaryEnd)) << out;
+        EXPECT_EQ(result.level, 0) << out;
+    }
+
     static inline std::unique_ptr<Session> session;
     static inline int number = -1;
     static inline std::string failure = "the session was not set up";
 };
 
+struct TextsTool {
+    static constexpr const char* command = "TEXTS";
+    static constexpr const char* root = "texts";
+};
+using TextsSession = ToolSession<TextsTool>;
+
 TEST_F(TextsSession, FindAndCopiesOfThe386AreThePlainLoopsOnEveryLengthAndAlignment) {
-    const dostest::CaseResult result = session->result(number);
-    ASSERT_TRUE(result.output.has_value()) << "TEXTS.COM wrote no output";
-    const std::string& out = *result.output;
-    const std::string last = "differing\r\n";
-    // Only the summary line: any line before it is a case that differed.
-    EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
-    EXPECT_TRUE(out.starts_with("TEXTS: ") && out.ends_with(" copies, 0 " + last)) << out;
-    EXPECT_EQ(result.level, 0) << out;
+    expect_summary_alone(" copies, 0 differing\r\n");
 }
 
 // STORES.COM stores pieces of a line into the record's fields, lowered
 // and filled with blanks, as FOLIAN.COM's build compiles those stores,
 // against plain loops, in the same way.
-class StoresSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        session = std::make_unique<Session>(session_root("stores"), FOLIAN_DOS_DIR, Adapter::colour);
-        number = session->add_tool_case("STORES");
-        failure.clear();
-        static_cast<void>(session->run(failure));
-    }
-    static void TearDownTestSuite() { session.reset(); }
-    void SetUp() override { ASSERT_EQ(failure, ""); }
-
-    static inline std::unique_ptr<Session> session;
-    static inline int number = -1;
-    static inline std::string failure = "the session was not set up";
+struct StoresTool {
+    static constexpr const char* command = "STORES";
+    static constexpr const char* root = "stores";
 };
+using StoresSession = ToolSession<StoresTool>;
 
 TEST_F(StoresSession, FieldStoresOfThe386AreThePlainLoopsFromEveryPlace) {
-    const dostest::CaseResult result = session->result(number);
-    ASSERT_TRUE(result.output.has_value()) << "STORES.COM wrote no output";
-    const std::string& out = *result.output;
-    // Only the summary line: any line before it is a case that differed.
-    EXPECT_EQ(out.find("\r\n"), out.size() - 2) << out;
-    EXPECT_TRUE(out.starts_with("STORES: ") && out.ends_with(" stores, 0 differing\r\n")) << out;
-    EXPECT_EQ(result.level, 0) << out;
+    expect_summary_alone(" stores, 0 differing\r\n");
 }
 
 }  // namespace
