@@ -93,18 +93,18 @@ struct Plain {
     check_store("name piece (line, start, count; length, the loop's)", storeName, 8, piece, n, start, count);
     storeExt = text_sub(storeLine, at, many);
     check_store("extension piece", storeExt, 3, piece, n, start, count);
-    Plain name = piece;
-    name.cut(8);
-    name.lower();
-    name.blanks(8);
+    // The field as stored, lowered and filled with blanks to its width.
+    const auto lowered_and_filled = [&piece](std::uint8_t width) {
+        Plain field = piece;
+        field.cut(width);
+        field.lower();
+        field.blanks(width);
+        return field;
+    };
     storeName = text_concat(text_lower(storeName), text_spaces(8));
-    check_store("name lowered and filled", storeName, 8, name, n, start, count);
-    Plain ext = piece;
-    ext.cut(3);
-    ext.lower();
-    ext.blanks(3);
+    check_store("name lowered and filled", storeName, 8, lowered_and_filled(8), n, start, count);
     storeExt = text_concat(text_lower(storeExt), text_spaces(3));
-    check_store("extension lowered and filled", storeExt, 3, ext, n, start, count);
+    check_store("extension lowered and filled", storeExt, 3, lowered_and_filled(3), n, start, count);
     Plain desc{};
     desc.sub(longest, n, start, count < 50 ? count : 50);
     desc.trim();
