@@ -10,6 +10,7 @@
 #include "conversion.hpp"
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "records.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -122,8 +123,7 @@ TEST_P(TagBlanks, AreTrimmedFromTheThreeCharacters) {
 
     fake::reset("X.Y z\r\n");
     EXPECT_EQ(fake::run_program(c.tail), 0);
-    const std::string shown = std::string("x       .y   ") + c.tag + "z";
-    EXPECT_EQ(fake::world.out, shown + std::string(63 - shown.size(), ' ') + "\r\n");
+    EXPECT_EQ(fake::world.out, records::shown(std::string("x       .y   ") + c.tag + "z"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TagBlanks,

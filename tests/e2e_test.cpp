@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "records.hpp"
 #include "sample_list.hpp"
 
 #ifdef _WIN32
@@ -39,7 +40,7 @@ const std::string usage =
     "\nfolian: turns a file-description list into 65-byte listing records"
     "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
 
-std::string record(const std::string& shown) { return shown + std::string(63 - shown.size(), ' ') + "\r\n"; }
+std::string record(const std::string& shown) { return records::shown(shown); }
 
 enum class Output { pipe, devFull, closed, readerGone };
 enum class Console { pipe, closed };
@@ -292,8 +293,8 @@ TEST(EndToEnd, WritesTheRecordsOfAList) {
 
     const Outcome tagged = run(folder.path(), {"list.txt", "/new"});
     EXPECT_EQ(tagged.status, 0);
-    EXPECT_EQ(tagged.out.substr(0, 65), record("command .com NEW Command interpreter"));
-    EXPECT_EQ(tagged.out.size(), 5 * 65U);
+    EXPECT_EQ(tagged.out.substr(0, records::size), record("command .com NEW Command interpreter"));
+    EXPECT_EQ(tagged.out.size(), 5 * records::size);
 }
 
 TEST(EndToEnd, StopsAtCtrlZAndKeepsBytesAsTheyAre) {
@@ -416,7 +417,7 @@ TEST(EndToEnd, ClosedStandardErrorChangesNothingElse) {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const std::string expected = run(folder.path(), {"list.txt"}).out;
-    ASSERT_EQ(expected.size(), 5 * 65U);
+    ASSERT_EQ(expected.size(), 5 * records::size);
     const Outcome listed = run(folder.path(), {"list.txt"}, Output::pipe, Console::closed);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, expected);
