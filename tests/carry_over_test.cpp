@@ -10,6 +10,8 @@
 #include "conversion.hpp"
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "line_model.hpp"
+#include "read_loop.hpp"
 #include "records.hpp"
 #include "text_helpers.hpp"
 
@@ -24,15 +26,12 @@ void next_file(const std::string& content) {
     fake::world.metEnd = false;
 }
 
+// The lines left in the open file, read as the conversion run reads them.
 Lines read_rest(InputFile& file) {
-    Lines lines;
-    Line line;
-    while (!at_end(file)) {
-        if (read_line(file, line)) {
-            lines.emplace_back(line.data(), line.length());
-        }
-    }
-    return lines;
+    read_loop::Run run;
+    read_loop::read_rest(file, line_model::input_end(fake::world.content), run);
+    EXPECT_EQ(run.faults, "");
+    return line_model::lines_of(run.calls);
 }
 
 struct ReopenCase {
