@@ -174,7 +174,8 @@ TEST(ConvertLine, GivesTheModelsRecordForEveryShapeOfLine) {
                 for (const std::string& ext : exts) {
                     for (const std::string& gap : gaps) {
                         for (const std::string& desc : descs) {
-                            const std::string line = lead + name + dot + ext + gap + desc;
+                            const std::string line =
+                                std::string(lead).append(name).append(dot).append(ext).append(gap).append(desc);
                             for (const std::string& tag : tags) {
                                 ++lines;
                                 const std::string expected = records::of_line(line, tag);
