@@ -2,7 +2,8 @@
 // from the record's layout (ListingRecord) and the capacities of the texts
 // that feed it: the model that the conversion tests, the record fuzzer and
 // STORES.COM compare the conversion with. It uses none of the text
-// operations, and no heap or library, so that the DOS tools can run it.
+// operations, nor the heap or the C library, so that the DOS tools can
+// run it.
 //
 // The fields of a line: the separators are its first "." and its first
 // blank. The name is what lies before the "." (with no ".", before the
