@@ -222,7 +222,8 @@ lint:
 	@$(TIDY) fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
 	@$(TIDY) $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
 	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
-	@$(TIDY) tests/dos/dos_test.cpp tests/dos/dos_reader_test.cpp tests/dos/dos_session.cpp -- -std=c++20 $(DOS_TEST_DEFINES)
+	@$(TIDY) tests/dos/dos_test.cpp tests/dos/dos_reader_test.cpp tests/dos/dos_session.cpp -- -std=c++20 -Isrc \
+	  -Isrc/platform/posix $(DOS_TEST_DEFINES)
 	@if command -v $(MINGW_CXX) >/dev/null; then \
 	  $(TIDY) src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
 	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \

@@ -4,6 +4,7 @@
 // Input: byte 0 gives the number k (1 to 8) of read sizes, the next 2k
 // bytes the sizes (1 to 1024 each, used in turn), the rest is the file.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -11,35 +12,20 @@
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
+#include "read_loop.hpp"
 
 namespace {
 
 using Calls = std::vector<line_model::Call>;
 
 Calls read_pass(const std::string& file, std::vector<std::uint16_t> sizes) {
-    fake::reset(file);
-    fake::world.readSizes = std::move(sizes);
     static InputFile input;
-    FUZZ_CHECK(open_input(input, "LIST.TXT"));
-    Calls calls;
-    Line line;
-    while (!at_end(input)) {
-        // Every call but the last takes a byte at least.
-        FUZZ_CHECK(calls.size() <= line_model::input_end(file));
-        line_model::Call call;
-        call.delivered = read_line(input, line);
-        call.text.assign(line.data(), line.length());
-        call.endFlag = at_end(input);
-        calls.push_back(call);
+    read_loop::Run run = read_loop::read_whole(input, file, std::move(sizes));
+    if (!run.faults.empty()) {
+        std::fputs(run.faults.c_str(), stderr);
     }
-    close_input(input);
-    FUZZ_CHECK(fake::world.readsAfterEnd == 0);
-    const std::size_t z = file.find(line_model::ctrlZ);
-    if (z != std::string::npos) {
-        // The last read is the one that brought the Ctrl-Z.
-        FUZZ_CHECK(fake::world.lastReadAt <= z && z < fake::world.offset);
-    }
-    return calls;
+    FUZZ_CHECK(run.faults.empty());
+    return std::move(run.calls);
 }
 
 }  // namespace

@@ -10,6 +10,9 @@
 #include "conversion.hpp"
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "line_model.hpp"
+#include "read_loop.hpp"
+#include "records.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -23,15 +26,12 @@ void next_file(const std::string& content) {
     fake::world.metEnd = false;
 }
 
+// The lines left in the open file, read as the conversion run reads them.
 Lines read_rest(InputFile& file) {
-    Lines lines;
-    Line line;
-    while (!at_end(file)) {
-        if (read_line(file, line)) {
-            lines.emplace_back(line.data(), line.length());
-        }
-    }
-    return lines;
+    read_loop::Run run;
+    read_loop::read_rest(file, line_model::input_end(fake::world.content), run);
+    EXPECT_EQ(run.faults, "");
+    return line_model::lines_of(run.calls);
 }
 
 struct ReopenCase {
@@ -122,8 +122,7 @@ TEST_P(TagBlanks, AreTrimmedFromTheThreeCharacters) {
 
     fake::reset("X.Y z\r\n");
     EXPECT_EQ(fake::run_program(c.tail), 0);
-    const std::string shown = std::string("x       .y   ") + c.tag + "z";
-    EXPECT_EQ(fake::world.out, shown + std::string(63 - shown.size(), ' ') + "\r\n");
+    EXPECT_EQ(fake::world.out, records::shown(std::string("x       .y   ") + c.tag + "z"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TagBlanks,

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "conversion.hpp"
 #include "fake_platform.hpp"
 #include "output.hpp"
+#include "records.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -61,56 +63,138 @@ struct RecordCase {
     const char* tag;
     std::string line;
     std::string shown;  // the record up to its last character that is not a blank
-    int blanks;         // then this many blanks, then CR LF
 };
 
 void PrintTo(const RecordCase& c, std::ostream* os) { *os << '[' << c.tag << "] [" << c.line << ']'; }
 
-class ConvertLine : public testing::TestWithParam<RecordCase> {};
-
-TEST_P(ConvertLine, GivesTheSixtyFiveByteRecord) {
-    const RecordCase& c = GetParam();
-    optionTag = as_text(c.tag);
-    lineText = as_text(c.line);
+// The record that convert_line makes of a line with a tag.
+std::string converted(const std::string& tag, const std::string& line) {
+    optionTag = as_text(tag);
+    lineText = as_text(line);
     convert_line();
-    const std::string expected = c.shown + std::string(static_cast<std::size_t>(c.blanks), ' ') + "\r\n";
-    ASSERT_EQ(expected.size(), 65U) << "bad case: " << c.line;
-    EXPECT_EQ(as_string(recordText), expected) << '[' << c.line << ']';
+    return as_string(recordText);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Edges, ConvertLine,
-    testing::Values(RecordCase{"", "COMMAND.COM Command interpreter", "command .com Command interpreter", 31},
-                    RecordCase{"", "readme.txt Some Text", "readme  .txt Some Text", 41},
-                    RecordCase{"", "README Read this first", "readme  .    Read this first", 35},
-                    RecordCase{"", "FILE.TXT", "file    .txt FILE.TXT", 42},
-                    RecordCase{"", "MY FILE.TXT Text file", "my file .txt FILE.TXT Text file", 32},
-                    RecordCase{"", "", "        .", 54},
-                    RecordCase{"", ".PROFILE Shell settings", "        .pro Shell settings", 36},
-                    RecordCase{"", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
-                               "verylong.tex A description that is much longer than fifty chara", 0},
-                    RecordCase{"", "NOTES.TXT    Meeting notes   ", "notes   .txt Meeting notes", 37},
-                    RecordCase{"", "A.B" + std::string(60, ' ') + "Desc", "a       .b", 53},
-                    RecordCase{"", "A.B  " + std::string(60, 'x'), "a       .b   " + std::string(49, 'x'), 1},
-                    RecordCase{"", "README Version 2.0 notes", "readme v.0 n Version 2.0 notes", 33},
-                    RecordCase{"", "FILE. desc", "file    .    desc", 46},
-                    RecordCase{"", " LEADING.TXT blank first", " leading.txt LEADING.TXT blank first", 27},
-                    RecordCase{"", "ABCDEFGHIJ.KLMNOP desc", "abcdefgh.klm desc", 46},
-                    RecordCase{"", "X", "x       .    X", 49},
-                    RecordCase{"", "FILE.TXT\tDesc", "file    .txt FILE.TXT\tDesc", 37},
-                    RecordCase{"", "README.TXT\tRead me", "readme  .txt me", 48},
-                    RecordCase{"",
-                               "\xC4"
-                               "BC.\xE9XT caf\xE9",
-                               "\xC4"
-                               "bc     .\xE9xt caf\xE9",
-                               46},
-                    RecordCase{"ABC ", "COMMAND.COM Command interpreter", "command .com ABC Command interpreter", 27},
-                    RecordCase{"ABC ", "", "        .    ABC", 47},
-                    RecordCase{"ABC ",
-                               "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
-                               "verylong.tex ABC A description that is much longer than fifty c", 0},
-                    RecordCase{" ", "COMMAND.COM Command interpreter", "command .com  Command interpreter", 30}));
+class ConvertLine : public testing::TestWithParam<RecordCase> {};
+
+// The row's record, which the model of the record gives too.
+TEST_P(ConvertLine, GivesTheRecordOfTheRow) {
+    const RecordCase& c = GetParam();
+    const std::string expected = records::shown(c.shown);
+    ASSERT_EQ(expected.size(), records::size) << "bad case: " << c.line;
+    EXPECT_EQ(records::of_line(c.line, c.tag), expected) << "the model, [" << c.line << ']';
+    EXPECT_EQ(converted(c.tag, c.line), expected) << '[' << c.line << ']';
+}
+
+const RecordCase recordCases[] = {
+    RecordCase{"", "COMMAND.COM Command interpreter", "command .com Command interpreter"},
+    RecordCase{"", "readme.txt Some Text", "readme  .txt Some Text"},
+    RecordCase{"", "README Read this first", "readme  .    Read this first"},
+    RecordCase{"", "FILE.TXT", "file    .txt FILE.TXT"},
+    RecordCase{"", "MY FILE.TXT Text file", "my file .txt FILE.TXT Text file"},
+    RecordCase{"", "", "        ."},
+    RecordCase{"", ".PROFILE Shell settings", "        .pro Shell settings"},
+    RecordCase{"", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
+               "verylong.tex A description that is much longer than fifty chara"},
+    RecordCase{"", "NOTES.TXT    Meeting notes   ", "notes   .txt Meeting notes"},
+    RecordCase{"", "A.B" + std::string(60, ' ') + "Desc", "a       .b"},
+    RecordCase{"", "A.B  " + std::string(60, 'x'), "a       .b   " + std::string(49, 'x')},
+    RecordCase{"", "README Version 2.0 notes", "readme v.0 n Version 2.0 notes"},
+    RecordCase{"", "FILE. desc", "file    .    desc"},
+    RecordCase{"", " LEADING.TXT blank first", " leading.txt LEADING.TXT blank first"},
+    RecordCase{"", "ABCDEFGHIJ.KLMNOP desc", "abcdefgh.klm desc"},
+    RecordCase{"", "X", "x       .    X"},
+    RecordCase{"", "FILE.TXT\tDesc", "file    .txt FILE.TXT\tDesc"},
+    RecordCase{"", "README.TXT\tRead me", "readme  .txt me"},
+    RecordCase{"",
+               "\xC4"
+               "BC.\xE9XT caf\xE9",
+               "\xC4"
+               "bc     .\xE9xt caf\xE9"},
+    RecordCase{"ABC ", "COMMAND.COM Command interpreter", "command .com ABC Command interpreter"},
+    RecordCase{"ABC ", "", "        .    ABC"},
+    RecordCase{"ABC ", "VERYLONGNAME.TEXT A description that is much longer than fifty characters in total",
+               "verylong.tex ABC A description that is much longer than fifty c"},
+    RecordCase{" ", "COMMAND.COM Command interpreter", "command .com  Command interpreter"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, ConvertLine, testing::ValuesIn(recordCases));
+
+// n characters: letters of both cases, and bytes next to them that are
+// none (@ [ ` {) or that only a code page makes letters.
+std::string letters(std::size_t n) {
+    constexpr char some[] = "aZ@[`{Bc\xC4y";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += some[i % (sizeof some - 1)];
+    }
+    return s;
+}
+
+// A description of n characters, with blanks, tabs and a "." inside.
+std::string description(std::size_t n) {
+    constexpr char some[] = "Some Text\twith a.dot  and\t blanks ";
+    std::string s;
+    for (std::size_t i = 0; i < n; ++i) {
+        s += some[i % (sizeof some - 1)];
+    }
+    return s;
+}
+
+// Lines of every shape that the fields of a line tell apart, with tags of
+// every length, against the model of the record: a lead before the name;
+// a name shorter than its field, as long, and longer; no ".", one or two;
+// an extension likewise; blanks and tabs between them and the
+// description, up to more than its window; a description shorter than
+// the window, as long, longer, and past the longest line.
+TEST(ConvertLine, GivesTheModelsRecordForEveryShapeOfLine) {
+    using R = ListingRecord;
+    const std::vector<std::string> leads = {"", " ", "\t", "  "};
+    const std::vector<std::string> names = {
+        "", letters(1), letters(R::nameWidth - 1), letters(R::nameWidth), letters(R::nameWidth + 1), "A B"};
+    const std::vector<std::string> dots = {"", ".", ".."};
+    const std::vector<std::string> exts = {"", letters(1), letters(R::extWidth), letters(R::extWidth + 1), "X.Y"};
+    const std::vector<std::string> gaps = {
+        "", " ", "\t", "  ", " \t", std::string(R::descWidth, ' '), std::string(R::descWidth + 1, ' ')};
+    const std::vector<std::string> descs = {"",
+                                            "d",
+                                            description(R::descWidth - 1),
+                                            description(R::descWidth),
+                                            description(R::descWidth + 1) + "   ",
+                                            description(record_model::lineMost + 40)};
+    std::vector<std::string> tags;
+    for (std::size_t k = 0; k <= record_model::tagMost; ++k) {
+        tags.push_back(k == 0 ? "" : std::string(k - 1, 'T') + ' ');
+    }
+    int lines = 0;
+    int differing = 0;
+    for (const std::string& lead : leads) {
+        for (const std::string& name : names) {
+            for (const std::string& dot : dots) {
+                for (const std::string& ext : exts) {
+                    for (const std::string& gap : gaps) {
+                        for (const std::string& desc : descs) {
+                            const std::string line =
+                                std::string(lead).append(name).append(dot).append(ext).append(gap).append(desc);
+                            for (const std::string& tag : tags) {
+                                ++lines;
+                                const std::string expected = records::of_line(line, tag);
+                                const std::string got = converted(tag, line);
+                                if (got != expected && ++differing <= 5) {
+                                    ADD_FAILURE() << "tag " << testing::PrintToString(tag) << ", line "
+                                                  << testing::PrintToString(line) << "\n  the model "
+                                                  << testing::PrintToString(expected) << "\n  converted "
+                                                  << testing::PrintToString(got);
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "of " << lines << " lines";
+}
 
 struct WriteCase {
     Count byteCount;
@@ -121,8 +205,8 @@ struct WriteCase {
 // text holds.
 TEST(WriteRecord, WritesTheCountAskedUpToTheTextsLength) {
     const std::string text = "ABCDEFGHIJ";
-    for (const WriteCase c :
-         {WriteCase{65, 10}, WriteCase{11, 10}, WriteCase{10, 10}, WriteCase{9, 9}, WriteCase{1, 1}, WriteCase{0, 0}}) {
+    for (const WriteCase c : {WriteCase{ListingRecord::size, 10}, WriteCase{11, 10}, WriteCase{10, 10}, WriteCase{9, 9},
+                              WriteCase{1, 1}, WriteCase{0, 0}}) {
         fake::reset();
         write_record(as_text(text), c.byteCount);
         EXPECT_EQ(fake::world.out, text.substr(0, c.written)) << c.byteCount;
@@ -134,8 +218,8 @@ TEST(WriteRecord, WritesTheCountAskedUpToTheTextsLength) {
 TEST(Run, WritesOneRecordALineInOrderAndEndsWithZero) {
     fake::reset("COMMAND.COM Command interpreter\r\nREADME Read this first\r\n");
     EXPECT_EQ(fake::run_program(" list.txt /abc"), 0);
-    EXPECT_EQ(fake::world.out, "command .com ABC Command interpreter" + std::string(27, ' ') + "\r\n" +
-                                   "readme  .    ABC Read this first" + std::string(31, ' ') + "\r\n");
+    EXPECT_EQ(fake::world.out, records::shown("command .com ABC Command interpreter") +
+                                   records::shown("readme  .    ABC Read this first"));
     EXPECT_EQ(fake::world.writes, 2);  // one write a record
     EXPECT_EQ(fake::world.closes, 1);
     EXPECT_EQ(fake::world.closedOnExit, 0);
@@ -148,13 +232,15 @@ TEST(Run, EmptyFileGivesNothingAndLoneCrLfOneEmptyRecord) {
     EXPECT_EQ(fake::world.out, "");
     fake::reset("\r\n");
     EXPECT_EQ(fake::run_program(" list.txt"), 0);
-    EXPECT_EQ(fake::world.out, std::string(8, ' ') + "." + std::string(54, ' ') + "\r\n");
+    EXPECT_EQ(fake::world.out, records::shown(std::string(ListingRecord::nameWidth, ' ') + "."));
 }
 
 TEST(Run, LongLinesGiveARecordForEachPiece) {
     fake::reset(std::string(255, 'a') + "\r\n" + std::string(300, 'b'));
     EXPECT_EQ(fake::run_program(" list.txt"), 0);
-    EXPECT_EQ(fake::world.out.size(), 4 * 65U);  // 255 and '', then 255 and 45
+    // 255 and '', then 255 and 45
+    EXPECT_EQ(fake::world.out, records::of_line(std::string(255, 'a')) + records::of_line("") +
+                                   records::of_line(std::string(255, 'b')) + records::of_line(std::string(45, 'b')));
 }
 
 TEST(Run, InputThatCantBeOpenedShowsTheUsageMessage) {
@@ -182,7 +268,7 @@ TEST(Run, NameCutTo66CharactersIsNotOpenedEvenWhereTheCutNameIsAFile) {
         tail[0] = ' ';
         EXPECT_EQ(fake::run_program(tail), t.status) << t.length;
         EXPECT_EQ(fake::world.opens, t.opens) << t.length;
-        EXPECT_EQ(fake::world.out.size(), t.status == 0 ? 65U : 0U) << t.length;
+        EXPECT_EQ(fake::world.out.size(), t.status == 0 ? records::size : 0U) << t.length;
     }
 }
 
@@ -191,7 +277,7 @@ TEST(Run, ReadFailureKeepsTheRecordsWrittenAndClosesOnTheWayOut) {
     fake::world.failingRead = 2;
     fake::world.readError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    const std::size_t fourRecords = std::size_t{4} * ListingRecord::size;
+    const std::size_t fourRecords = std::size_t{4} * records::size;
     EXPECT_EQ(fake::world.out.size(), fourRecords + 28);  // four records, then the report
     EXPECT_EQ(fake::world.out.substr(fourRecords), "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(fake::world.closedOnExit, 1);
@@ -201,7 +287,7 @@ TEST(Run, CloseFailureIsReportedOnce) {
     fake::reset("abc\r\n");
     fake::world.closeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(65), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(fake::world.closes, 1);
     EXPECT_EQ(fake::world.closedOnExit, 0);
 }
@@ -211,7 +297,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsShownOnTheConsole) {
     fake::world.failingWrite = 3;  // and every write after it, as on a full disk
     fake::world.writeError = 28;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.size(), 2 * 65U);  // the records before stay written
+    EXPECT_EQ(fake::world.out.size(), 2 * records::size);  // the records before stay written
     EXPECT_EQ(fake::world.console, "\nRun-time error #000028\n");
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
@@ -222,7 +308,7 @@ TEST(Run, ReportOfAFailedWriteGoesToStandardOutputWhenItTakesIt) {
     fake::world.laterWritesFail = false;
     fake::world.writeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(65), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(fake::world.console, "");
 }
 

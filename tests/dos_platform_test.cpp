@@ -17,6 +17,7 @@
 
 #include "console.hpp"
 #include "machine.hpp"
+#include "records.hpp"
 
 extern "C" [[noreturn]] void dos_main();
 
@@ -143,20 +144,13 @@ void show(const char* bytes, std::uint16_t count) noexcept { machine.console.app
 
 namespace {
 
-// A listing record: name and extension lowered and blank-filled, the
-// description blank-filled to 50, CR LF.
-std::string record(const std::string& name, const std::string& ext, const std::string& desc) {
-    return name + std::string(8 - name.size(), ' ') + "." + ext + std::string(3 - ext.size(), ' ') + " " + desc +
-           std::string(50 - desc.size(), ' ') + "\r\n";
-}
-
 // Reads of 33 bytes: the first ends inside the third line, so that the
 // second read is needed for it but not for the two before it.
 const std::string list = "A.TXT first\r\nB.DOC second\r\nC.ZIP third\r\n";
 constexpr std::uint16_t readMost = 33;
 
-const std::string firstTwo = record("a", "txt", "first") + record("b", "doc", "second");
-const std::string all = firstTwo + record("c", "zip", "third");
+const std::string firstTwo = records::shown("a       .txt first") + records::shown("b       .doc second");
+const std::string all = firstTwo + records::shown("c       .zip third");
 
 struct Case {
     const char* name;

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "records.hpp"
 #include "sample_list.hpp"
 
 #ifdef _WIN32
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 const std::string usage =
     "\nfolian: turns a file-description list into 65-byte listing records"
     "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
-
-std::string record(const std::string& shown) { return shown + std::string(63 - shown.size(), ' ') + "\r\n"; }
 
 enum class Output { pipe, devFull, closed, readerGone };
 enum class Console { pipe, closed };
@@ -286,14 +285,15 @@ TEST(EndToEnd, WritesTheRecordsOfAList) {
     const Outcome plain = run(folder.path(), {"list.txt"});
     EXPECT_EQ(plain.status, 0);
     EXPECT_EQ(plain.err, "");
-    EXPECT_EQ(plain.out, record("command .com Command interpreter") + record("readme  .    Read this first") +
-                             record("verylong.tex A description that is much longer than fifty chara") +
-                             record("        .") + record("last    .txt without a line end"));
+    EXPECT_EQ(plain.out, records::shown("command .com Command interpreter") +
+                             records::shown("readme  .    Read this first") +
+                             records::shown("verylong.tex A description that is much longer than fifty chara") +
+                             records::shown("        .") + records::shown("last    .txt without a line end"));
 
     const Outcome tagged = run(folder.path(), {"list.txt", "/new"});
     EXPECT_EQ(tagged.status, 0);
-    EXPECT_EQ(tagged.out.substr(0, 65), record("command .com NEW Command interpreter"));
-    EXPECT_EQ(tagged.out.size(), 5 * 65U);
+    EXPECT_EQ(tagged.out.substr(0, records::size), records::shown("command .com NEW Command interpreter"));
+    EXPECT_EQ(tagged.out.size(), 5 * records::size);
 }
 
 TEST(EndToEnd, StopsAtCtrlZAndKeepsBytesAsTheyAre) {
@@ -301,7 +301,8 @@ TEST(EndToEnd, StopsAtCtrlZAndKeepsBytesAsTheyAre) {
     folder.write("L", std::string("A.B caf\xE9\r\nC.D e\0f\r\nE.F\x1Agone\r\n", 29));
     const Outcome outcome = run(folder.path(), {"l"});
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, record("a       .b   caf\xE9") + record("c       .d   e") + record("e       .f   E.F"));
+    EXPECT_EQ(outcome.out, records::shown("a       .b   caf\xE9") + records::shown("c       .d   e") +
+                               records::shown("e       .f   E.F"));
 }
 
 TEST(EndToEnd, ShowsTheUsageMessageWhenTheInputCantBeOpened) {
@@ -327,8 +328,8 @@ TEST(EndToEnd, ShowsTheUsageMessageWhenTheInputCantBeOpened) {
 TEST(EndToEnd, OpensTheFileWhateverTheCaseOfItsName) {
     Folder folder;
     folder.write("List.TXT", "ONLY.TXT one spelling\r\n");
-    EXPECT_EQ(run(folder.path(), {"list.txt"}).out, record("only    .txt one spelling"));
-    EXPECT_EQ(run(folder.path(), {"LIST.txt"}).out, record("only    .txt one spelling"));
+    EXPECT_EQ(run(folder.path(), {"list.txt"}).out, records::shown("only    .txt one spelling"));
+    EXPECT_EQ(run(folder.path(), {"LIST.txt"}).out, records::shown("only    .txt one spelling"));
 }
 
 TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
@@ -337,11 +338,11 @@ TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
     folder.write("notes.txt", "A lower\r\n");
     folder.write("NOTES.TXT", "B upper\r\n");
     folder.write("Notes.txt", "C mixed\r\n");
-    EXPECT_EQ(run(folder.path(), {"notes.txt"}).out, record("a       .    lower"));
-    EXPECT_EQ(run(folder.path(), {"NOTES.TXT"}).out, record("b       .    upper"));
-    EXPECT_EQ(run(folder.path(), {"Notes.txt"}).out, record("c       .    mixed"));
+    EXPECT_EQ(run(folder.path(), {"notes.txt"}).out, records::shown("a       .    lower"));
+    EXPECT_EQ(run(folder.path(), {"NOTES.TXT"}).out, records::shown("b       .    upper"));
+    EXPECT_EQ(run(folder.path(), {"Notes.txt"}).out, records::shown("c       .    mixed"));
     // Typed as none of them: "NOTES.TXT" comes first in byte order.
-    EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, record("b       .    upper"));
+    EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, records::shown("b       .    upper"));
 }
 
 TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName) {
@@ -352,7 +353,7 @@ TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName) {
     for (const char* typed : {"DIRNAME", "Dirname", "dirname"}) {
         const Outcome outcome = run(folder.path(), {typed});
         EXPECT_EQ(outcome.status, 0) << typed;
-        EXPECT_EQ(outcome.out, record("file    .txt the file")) << typed;
+        EXPECT_EQ(outcome.out, records::shown("file    .txt the file")) << typed;
         EXPECT_EQ(outcome.err, "") << typed;
     }
 }
@@ -375,7 +376,7 @@ TEST(EndToEnd, NameOver66CharactersGivesTheUsageMessage) {
         const Outcome outcome = run((c.cutNameIsAFile ? files : none).path(), {std::string(c.typed, 'a')});
         const std::string shown = std::to_string(c.typed) + (c.cutNameIsAFile ? " letters, files there" : " letters");
         EXPECT_EQ(outcome.status, c.status) << shown;
-        EXPECT_EQ(outcome.out, c.status == 0 ? record("sixty   .six characters") : "") << shown;
+        EXPECT_EQ(outcome.out, c.status == 0 ? records::shown("sixty   .six characters") : "") << shown;
         EXPECT_EQ(outcome.err, c.status == 0 ? "" : usage) << shown;
     }
 }
@@ -383,8 +384,8 @@ TEST(EndToEnd, NameOver66CharactersGivesTheUsageMessage) {
 TEST(EndToEnd, BlanksInsideANameStay) {
     Folder folder;
     folder.write("my list.txt", "X.Y z\r\n");
-    EXPECT_EQ(run(folder.path(), {"my list.txt"}).out, record("x       .y   z"));
-    EXPECT_EQ(run(folder.path(), {"my", "list.txt"}).out, record("x       .y   z"));
+    EXPECT_EQ(run(folder.path(), {"my list.txt"}).out, records::shown("x       .y   z"));
+    EXPECT_EQ(run(folder.path(), {"my", "list.txt"}).out, records::shown("x       .y   z"));
 }
 
 TEST(EndToEnd, FullDiskIsARunFailure) {
@@ -416,7 +417,7 @@ TEST(EndToEnd, ClosedStandardErrorChangesNothingElse) {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const std::string expected = run(folder.path(), {"list.txt"}).out;
-    ASSERT_EQ(expected.size(), 5 * 65U);
+    ASSERT_EQ(expected.size(), 5 * records::size);
     const Outcome listed = run(folder.path(), {"list.txt"}, Output::pipe, Console::closed);
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.out, expected);
@@ -489,7 +490,7 @@ TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd) {
     }
     writer.join();
     EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, record("one     .txt first") + record("two     .txt second"));
+    EXPECT_EQ(outcome.out, records::shown("one     .txt first") + records::shown("two     .txt second"));
     EXPECT_EQ(outcome.err, "");
 #else
     GTEST_SKIP() << "Windows only: named pipes (a FIFO on Linux, below)";

@@ -18,6 +18,7 @@
 #include "io/input_file.hpp"
 #include "line_lists.hpp"
 #include "line_model.hpp"
+#include "read_loop.hpp"
 
 namespace {
 
@@ -32,31 +33,10 @@ std::string shown(char byte) { return std::to_string(static_cast<unsigned char>(
 // them, with reads of at most the sizes given (cycled; none: whole blocks).
 // A reader that never sets the end flag fails here instead of looping.
 std::vector<Call> reader_calls(const std::string& content, std::vector<std::uint16_t> sizes) {
-    fake::reset(content);
-    fake::world.readSizes = std::move(sizes);
     InputFile file;
-    EXPECT_TRUE(open_input(file, "LIST.TXT"));
-    std::vector<Call> calls;
-    Line line;
-    while (!at_end(file)) {
-        if (calls.size() > line_model::input_end(content)) {
-            ADD_FAILURE() << "more calls than bytes: the end flag is never set";
-            break;
-        }
-        Call call;
-        call.delivered = read_line(file, line);
-        call.text.assign(line.data(), line.length());
-        call.endFlag = at_end(file);
-        calls.push_back(call);
-    }
-    close_input(file);
-    EXPECT_EQ(fake::world.readsAfterEnd, 0);
-    const std::size_t z = content.find(line_model::ctrlZ);
-    if (z != std::string::npos) {
-        EXPECT_LT(z, fake::world.offset) << "a read after the one that brought the Ctrl-Z";
-        EXPECT_GE(z, fake::world.lastReadAt) << "a read after the one that brought the Ctrl-Z";
-    }
-    return calls;
+    read_loop::Run run = read_loop::read_whole(file, content, std::move(sizes));
+    EXPECT_EQ(run.faults, "");
+    return std::move(run.calls);
 }
 
 std::string describe(const std::vector<Call>& calls) {

@@ -7,6 +7,7 @@
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
+#include "read_loop.hpp"
 
 namespace {
 
@@ -16,22 +17,10 @@ std::string x(std::size_t n, char c = 'x') { return std::string(n, c); }
 
 // Reads the whole file as the conversion run does: read_line while at_end is 0.
 Lines read_all(const std::string& content, std::vector<std::uint16_t> readSizes = {}) {
-    fake::reset(content);
-    fake::world.readSizes = std::move(readSizes);
     InputFile file;
-    EXPECT_TRUE(open_input(file, "LIST.TXT"));
-    Lines lines;
-    Line line;
-    while (!at_end(file)) {
-        if (read_line(file, line)) {
-            lines.emplace_back(line.data(), line.length());
-        } else {
-            EXPECT_TRUE(line.empty());
-        }
-    }
-    close_input(file);
-    EXPECT_EQ(fake::world.readsAfterEnd, 0);
-    return lines;
+    const read_loop::Run run = read_loop::read_whole(file, content, std::move(readSizes));
+    EXPECT_EQ(run.faults, "");
+    return line_model::lines_of(run.calls);
 }
 
 struct LineCase {

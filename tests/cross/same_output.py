@@ -29,7 +29,10 @@ import shutil
 import subprocess
 import sys
 
-RECORD = 65
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
+import record_layout  # tests/record_layout.py: the layout of a record, from src
+
+RECORD = record_layout.SIZE
 GEN_LINES = 20000
 SHOWN = 5
 TIMEOUT = 60  # seconds a run may take under the emulator

@@ -42,6 +42,9 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests"))
+import record_layout  # tests/record_layout.py: the layout of a record, from src
+
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
 # The commands that give the usage message, as each manual shows them.
 USAGE_PROMPTS = {
@@ -52,7 +55,6 @@ USAGE_PROMPTS = {
 }
 # Lines every manual must show among those that don't fit the form.
 MUST_SHOW = ("; Utilities", "; Utilities v1.0", "| continued: needs DOS 3.0", "         with sound")
-RECORD = 65
 SKIPPED = 77
 
 SHOWN_LINE = re.compile(r'^(\s*)((?:"[^"]*"|LF|TAB|\(an empty line\))(?:\s+(?:"[^"]*"|LF|TAB|\(an empty line\)))*)\s*$')
@@ -101,7 +103,7 @@ def check_pairs(program, folder, faults):
             if data not in given:
                 given[data] = run(program, ["list.bbs"], folder, data + b"\r\n")  # a line of a list, as DOS ends it
             result = given[data]
-            expected = record.encode("latin-1").ljust(RECORD - 2) + b"\r\n"
+            expected = record_layout.shown(record.encode("latin-1"))
             if (result.returncode, result.stdout, result.stderr) != (0, expected, b""):
                 faults.append(f"{manual}: {shown} gives {result.stdout!r} with status {result.returncode},"
                               f" not the record shown, {record!r}")

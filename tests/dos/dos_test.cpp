@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../records.hpp"
 #include "../sample_list.hpp"
 #include "dos_session.hpp"
 
@@ -28,7 +29,6 @@ using dostest::Session;
 using dostest::Shape;
 using dostest::fs::path;
 
-constexpr unsigned recordSize = 65;
 constexpr int longListLines = 30000;
 
 const std::string usageText =
@@ -319,10 +319,10 @@ std::string bytes_difference(const std::string& expected, const std::string& act
     }
     std::ostringstream out;
     out << "expected " << expected.size() << " bytes, got " << actual.size() << "; they part at byte " << i
-        << " (record " << i / recordSize << ")";
+        << " (record " << i / records::size << ")";
     const auto show = [&](const std::string& s) {
-        const std::size_t from = i / recordSize * recordSize;
-        return testing::PrintToString(s.substr(std::min(from, s.size()), recordSize));
+        const std::size_t from = i / records::size * records::size;
+        return testing::PrintToString(s.substr(std::min(from, s.size()), records::size));
     };
     out << "\n  expected record " << show(expected) << "\n  actual record   " << show(actual);
     return out.str();
@@ -376,10 +376,10 @@ void expect_listing(const Session& session, const Planned& p) {
     ASSERT_EQ(p.host.status, 0) << p.host.err;
     EXPECT_EQ(p.host.err, "");
     if (p.c->minRecords > 0) {
-        EXPECT_EQ(p.host.out.size() % recordSize, 0U);
-        EXPECT_GE(p.host.out.size(), p.c->minRecords * recordSize);
+        EXPECT_EQ(p.host.out.size() % records::size, 0U);
+        EXPECT_GE(p.host.out.size(), p.c->minRecords * records::size);
     } else {
-        EXPECT_EQ(p.host.out.size(), p.c->records * recordSize);
+        EXPECT_EQ(p.host.out.size(), p.c->records * records::size);
     }
     EXPECT_EQ(dos.level, 0);
     ASSERT_TRUE(dos.output.has_value()) << "no output file";
@@ -645,7 +645,7 @@ void expect_exec_case(const Session& session, const ExecCase& e) {
     switch (e.expect) {
         case ExecCase::listing:
             ASSERT_EQ(e.host.status, 0) << e.host.err;
-            EXPECT_EQ(e.host.out.size(), e.c.records * recordSize);
+            EXPECT_EQ(e.host.out.size(), e.c.records * records::size);
             EXPECT_EQ(dos.level, 0);
             ASSERT_TRUE(dos.output.has_value()) << "no output file";
             EXPECT_TRUE(same_bytes(e.host.out, *dos.output));
@@ -892,7 +892,7 @@ void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std:
     ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
     // The disk is full: no room was left for another record.
     EXPECT_LE(kept->size(), free);
-    EXPECT_GT(kept->size() + recordSize, free);
+    EXPECT_GT(kept->size() + records::size, free);
     EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
 }
 

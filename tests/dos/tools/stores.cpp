@@ -2,8 +2,10 @@
 // as FOLIAN.COM compiles them (a piece of the line into a field of up to 8
 // as one word, a field lowered and filled with blanks as one word, the
 // description field's pieces copied exactly over blanks set first),
-// against plain byte loops, inside DOS. Apart from TEXTS.COM, as the two
-// would not fit one .COM image.
+// against plain byte loops and the model of the record's fields
+// (record_model.hpp), inside DOS: at the record's widths, so that they
+// follow its layout. Apart from TEXTS.COM, as the two would not fit one
+// .COM image.
 //
 //   STORES       runs every case; each that differs from the plain loop
 //                is a line on standard output, then a last line says what
@@ -14,23 +16,28 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "../../record_model.hpp"
 #include "differences.hpp"
 #include "machine.hpp"
 #include "text/text_ops.hpp"
 
 namespace {
 
+using R = ListingRecord;
+
 // ---- Stores of the record's fields ---------------------------------------
 
+// The fields at the record's widths, and a tag as long as optionTag holds.
 constinit BoundedText<textLimit> storeLine;
-constinit BoundedText<4> storeTag;
-constinit BoundedText<8> storeName;
-constinit BoundedText<3> storeExt;
-constinit BoundedText<50> storeDesc;
+constinit BoundedText<record_model::tagMost> storeTag;
+constinit BoundedText<R::nameWidth> storeName;
+constinit BoundedText<R::extWidth> storeExt;
+constinit BoundedText<R::descWidth> storeDesc;
+constinit char tag[record_model::tagMost] = {};
 constinit unsigned stores = 0;
 
-// The plain rules, on bytes: a piece (start from 1, count read unsigned),
-// the letters lowered, the blanks trimmed, blanks added; each cut at most.
+// Plain bytes: a piece of a line by the rules of text_sub (start from 1,
+// count read unsigned), or a field as the model of the record makes it.
 struct Plain {
     char bytes[2 * textLimit];
     unsigned length;
@@ -41,30 +48,7 @@ struct Plain {
             bytes[length++] = from[i];
         }
     }
-    [[gnu::noinline]] void lower() noexcept {
-        for (unsigned i = 0; i < length; ++i) {
-            bytes[i] = bytes[i] >= 'A' && bytes[i] <= 'Z' ? static_cast<char>(bytes[i] + 0x20) : bytes[i];
-        }
-    }
-    [[gnu::noinline]] void trim() noexcept {
-        while (length > 0 && bytes[length - 1] == ' ') {
-            --length;
-        }
-        unsigned first = 0;
-        while (first < length && (bytes[first] == ' ' || bytes[first] == '\t')) {
-            ++first;
-        }
-        for (unsigned i = first; i < length; ++i) {
-            bytes[i - first] = bytes[i];
-        }
-        length -= first;
-    }
-    [[gnu::noinline]] void blanks(unsigned n) noexcept {
-        for (unsigned i = 0; i < n; ++i) {
-            bytes[length++] = ' ';
-        }
-    }
-    [[gnu::noinline]] void cut(unsigned most) noexcept { length = length < most ? length : most; }
+    [[nodiscard]] record_model::Piece piece() const noexcept { return {bytes, length}; }
 };
 
 // The text stored into a field of capacity most against the plain bytes,
@@ -90,34 +74,27 @@ struct Plain {
     Plain piece{};
     piece.sub(longest, n, start, count);
     storeName = text_sub(storeLine, at, many);
-    check_store("name piece (line, start, count; length, the loop's)", storeName, 8, piece, n, start, count);
+    check_store("name piece (line, start, count; length, the loop's)", storeName, R::nameWidth, piece, n, start, count);
     storeExt = text_sub(storeLine, at, many);
-    check_store("extension piece", storeExt, 3, piece, n, start, count);
-    // The field as stored, lowered and filled with blanks to its width.
-    const auto lowered_and_filled = [&piece](std::uint8_t width) {
-        Plain field = piece;
-        field.cut(width);
-        field.lower();
-        field.blanks(width);
-        return field;
-    };
-    storeName = text_concat(text_lower(storeName), text_spaces(8));
-    check_store("name lowered and filled", storeName, 8, lowered_and_filled(8), n, start, count);
-    storeExt = text_concat(text_lower(storeExt), text_spaces(3));
-    check_store("extension lowered and filled", storeExt, 3, lowered_and_filled(3), n, start, count);
-    Plain desc{};
-    desc.sub(longest, n, start, count < 50 ? count : 50);
-    desc.trim();
+    check_store("extension piece", storeExt, R::extWidth, piece, n, start, count);
+    // The fields as stored, lowered and filled with blanks to their widths.
     Plain field{};
-    field.sub("NEW ", 4, 1, 4);
-    for (unsigned i = 0; i < desc.length; ++i) {
-        field.bytes[field.length++] = desc.bytes[i];
-    }
-    field.blanks(50);
+    record_model::put_name(field.bytes, piece.piece());
+    field.length = R::nameWidth;
+    storeName = text_concat(text_lower(storeName), text_spaces(R::nameWidth));
+    check_store("name lowered and filled", storeName, R::nameWidth, field, n, start, count);
+    record_model::put_ext(field.bytes, piece.piece());
+    field.length = R::extWidth;
+    storeExt = text_concat(text_lower(storeExt), text_spaces(R::extWidth));
+    check_store("extension lowered and filled", storeExt, R::extWidth, field, n, start, count);
+    // The description field, of the tag and the piece as its window.
+    record_model::put_description(field.bytes, {tag, record_model::tagMost}, piece.piece());
+    field.length = R::descWidth;
     storeDesc = text_concat(
-        text_concat(storeTag, text_trim(text_sub(storeLine, at, static_cast<Count>(count < 50 ? count : 50)))),
-        text_spaces(50));
-    check_store("description field", storeDesc, 50, field, n, start, count);
+        text_concat(storeTag, text_trim(text_sub(storeLine, at,
+                                                 static_cast<Count>(count < R::descWidth ? count : R::descWidth)))),
+        text_spaces(R::descWidth));
+    check_store("description field", storeDesc, R::descWidth, field, n, start, count);
 }
 
 void check_stores() noexcept {
@@ -126,13 +103,22 @@ void check_stores() noexcept {
     for (unsigned i = 0; i < textLimit; ++i) {
         longest[i] = odd[i % (sizeof odd - 1)];
     }
-    storeTag = "NEW ";
+    // Letters, and the blank that ends a tag.
+    for (unsigned i = 0; i + 1 < record_model::tagMost; ++i) {
+        tag[i] = static_cast<char>('N' + i);
+    }
+    tag[record_model::tagMost - 1] = ' ';
+    storeTag = TextRef(tag, record_model::tagMost);
     storeLine = TextRef(longest, textLimit);
-    for (const unsigned n : {unsigned{textLimit}, 60U, 9U, 8U, 7U, 1U, 0U}) {
+    // Lines longer than the description's window, and around the widest
+    // field that is stored as one word; counts around each field's width.
+    for (const unsigned n : {unsigned{textLimit}, R::descWidth + 10U, R::nameWidth + 1U, unsigned{R::nameWidth},
+                             R::nameWidth - 1U, 1U, 0U}) {
         // Shorter, with the bytes behind it as they were.
         storeLine = text_sub(storeLine, 1, static_cast<Count>(n));
         for (unsigned start = 0; start <= n + 1; ++start) {
-            for (const unsigned count : {0U, 1U, 3U, 4U, 7U, 8U, 9U, 50U, 65535U}) {
+            for (const unsigned count : {0U, 1U, unsigned{R::extWidth}, R::extWidth + 1U, R::nameWidth - 1U,
+                                         unsigned{R::nameWidth}, R::nameWidth + 1U, unsigned{R::descWidth}, 65535U}) {
                 check_store_case(longest, n, start, count);
             }
         }
