@@ -1200,4 +1200,17 @@ TEST_F(StoresSession, FieldStoresOfThe386AreThePlainLoopsFromEveryPlace) {
     expect_summary_alone(" stores, 0 differing\r\n");
 }
 
+// MEMORY.COM runs FOLIAN.COM's memory functions, in the 386's 16-bit
+// forms, against plain loops on every length, alignment and overlap, and
+// memchr entered with the zero flag set and clear.
+struct MemoryTool {
+    static constexpr const char* command = "MEMORY";
+    static constexpr const char* root = "memory";
+};
+using MemorySession = ToolSession<MemoryTool>;
+
+TEST_F(MemorySession, MemoryFunctionsOfThe386AreThePlainLoopsOnEveryLengthAlignmentAndOverlap) {
+    expect_summary_alone(" memcmp, 0 differing\r\n");
+}
+
 }  // namespace
