@@ -227,9 +227,10 @@ TEST_P(DosWrites, AShortWriteIsAFullDiskAndWhatFittedStays) {
     machine.readMost = readMost;
     machine.output = &c;
     const bool fits = short_writes::fits(all, c);
-    const std::string expected = run_report(fits ? 0 : 2, 1, {listHandle}, short_writes::reaching(all, c),
+    const auto status = static_cast<int>(fits ? ExitStatus::listed : ExitStatus::run_failed);
+    const std::string expected = run_report(status, 1, {listHandle}, short_writes::reaching(all, c),
                                             fits ? "" : console_report(platform::diskFull));
-    EXPECT_EXIT(dos_main(), testing::ExitedWithCode(fits ? 0 : 2), testing::Matcher<const std::string&>(expected));
+    EXPECT_EXIT(dos_main(), testing::ExitedWithCode(status), testing::Matcher<const std::string&>(expected));
 }
 
 std::vector<short_writes::Case> whole_write_cases() {

@@ -362,6 +362,8 @@ const std::string outputMark = "\n--- standard output:\n";
     run_program(as_text(" list.txt"));
 }
 
+int exit_status(ExitStatus status) { return static_cast<int>(status); }
+
 class WholeRuns : public InFolder {
 protected:
     // The records of the run when every write is taken whole, in this
@@ -370,7 +372,7 @@ protected:
         InFolder::SetUp();
         write_file("LIST.TXT", threeLines);
         platform::start(as_text(" list.txt"));
-        calls.system = &short_writes::cases.front();
+        calls.system = &short_writes::cases.front();  // all taken at once
         ASSERT_EQ(run_conversion(as_text(" list.txt")), ExitStatus::listed);
         whole_ = calls.out;
         calls = Calls{};
@@ -394,7 +396,8 @@ TEST_P(RecordWrites, EveryByteReachesTheOutputOnceInOrderAsFarAsThereIsRoom) {
     const bool all = short_writes::fits(whole_, c);
     const std::string expected = (all ? "" : console_report(static_cast<std::uint32_t>(ENOSPC))) + outputMark +
                                  short_writes::reaching(whole_, c);
-    EXPECT_EXIT(run_in_child(c, 0), testing::ExitedWithCode(all ? 0 : 2),
+    EXPECT_EXIT(run_in_child(c, 0),
+                testing::ExitedWithCode(exit_status(all ? ExitStatus::listed : ExitStatus::run_failed)),
                 testing::Matcher<const std::string&>(expected));
 }
 
@@ -416,7 +419,8 @@ void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
 TEST_P(CloseFailures, InterruptedCloseHasClosedTheFileAndOtherFailuresAreReported) {
     const CloseCase& c = GetParam();
     const std::string report = c.reported ? output_report(static_cast<std::uint32_t>(c.closeErrno)) : "";
-    EXPECT_EXIT(run_in_child(short_writes::cases.front(), c.closeErrno), testing::ExitedWithCode(c.reported ? 2 : 0),
+    const ExitStatus status = c.reported ? ExitStatus::run_failed : ExitStatus::listed;
+    EXPECT_EXIT(run_in_child(short_writes::cases.front(), c.closeErrno), testing::ExitedWithCode(exit_status(status)),
                 testing::Matcher<const std::string&>(outputMark + whole_ + report));
 }
 
