@@ -1,7 +1,7 @@
 // The DOS program's whole run on the host, from dos_main: the DOS platform
 // layer and the shared code linked with a stand-in for DOS's services and
 // the console, so that failures no DOS emulator gives can be scripted: a
-// device that refuses reads, a close that fails.
+// device that refuses reads, a close that fails, a disk that fills up.
 //
 // dos::exit never returns, and it may not throw: each run is a death test.
 // The stand-in's exit prints what the run did to standard error, escaped
@@ -16,8 +16,14 @@
 #include <vector>
 
 #include "console.hpp"
+#include "conversion.hpp"
+#include "exit.hpp"
+#include "failure_report.hpp"
 #include "machine.hpp"
+#include "record_write.hpp"
 #include "records.hpp"
+#include "short_writes.hpp"
+#include "startup.hpp"
 
 extern "C" [[noreturn]] void dos_main();
 
@@ -36,9 +42,13 @@ struct Dos {
     int failingRead = 0;         // this read (from 1) fails; 0: none does
     std::uint16_t readError = 0;
     std::uint16_t closeError = 0;  // every close fails with it; 0: none
+    // Handle 1's room: each write takes what the case allows, and a disk
+    // without room for all takes the part that fits, without an error.
+    const short_writes::Case* output = &short_writes::cases.front();
 
     // What happened.
     std::size_t offset = 0;
+    int opens = 0;
     int reads = 0;
     std::vector<std::uint16_t> closed;  // the handles closed, in order
     std::string out;                    // the bytes written to handle 1
@@ -71,10 +81,12 @@ std::string escaped(const std::string& bytes) {
 }
 
 // What the stand-in's exit reports.
-std::string run_report(int status, const std::vector<std::uint16_t>& closed, const std::string& out,
+std::string run_report(int status, int opens, const std::vector<std::uint16_t>& closed, const std::string& out,
                        const std::string& console) {
     std::string report = "exit ";
     report += std::to_string(status);
+    report += "; opens ";
+    report += std::to_string(opens);
     report += "; closed";
     for (const std::uint16_t handle : closed) {
         report += ' ';
@@ -93,6 +105,7 @@ std::string run_report(int status, const std::vector<std::uint16_t>& closed, con
 namespace dos {
 
 Result open_read(const char* name) noexcept {
+    ++machine.opens;
     if (std::string(name) != "LIST.TXT") {
         return {fileNotFound, true};
     }
@@ -114,8 +127,9 @@ Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept {
 
 Result write(std::uint16_t handle, const char* bytes, std::uint16_t count) noexcept {
     EXPECT_EQ(handle, 1);
-    machine.out.append(bytes, count);
-    return {count, false};
+    const std::size_t put = short_writes::takes(*machine.output, count, machine.out.size());
+    machine.out.append(bytes, put);
+    return {static_cast<std::uint16_t>(put), false};
 }
 
 Result close(std::uint16_t handle) noexcept {
@@ -127,7 +141,7 @@ Result close(std::uint16_t handle) noexcept {
 }
 
 void exit(std::uint8_t status) noexcept {
-    std::fputs(run_report(status, machine.closed, machine.out, machine.console).c_str(), stderr);
+    std::fputs(run_report(status, machine.opens, machine.closed, machine.out, machine.console).c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(status);
 }
@@ -184,11 +198,60 @@ TEST_P(DosRun, WritesRecordsThenReportAndExits) {
     machine.failingRead = c.failingRead;
     machine.readError = c.readError;
     machine.closeError = c.closeError;
-    const std::string expected = run_report(c.status, {listHandle}, c.out, "");
+    const std::string expected = run_report(c.status, 1, {listHandle}, c.out, "");
     EXPECT_EXIT(dos_main(), testing::ExitedWithCode(c.status), testing::Matcher<const std::string&>(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DosRun, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// DOS reports a full disk as a write that comes back short: the records
+// that fitted, and the part of the next, stay; the report, which has no
+// room either, shows on the screen; ERRORLEVEL 2. A short write of the
+// last record is the one that no later write would show.
+class DosWrites : public testing::TestWithParam<short_writes::Case> {};
+
+TEST_P(DosWrites, AShortWriteIsAFullDiskAndWhatFittedStays) {
+    const short_writes::Case& c = GetParam();
+    ASSERT_EQ(all.size(), short_writes::records * ListingRecord::size);
+    machine = Dos{};
+    machine.content = list;
+    machine.readMost = readMost;
+    machine.output = &c;
+    const bool fits = short_writes::fits(all, c);
+    const auto status = static_cast<int>(fits ? ExitStatus::listed : ExitStatus::run_failed);
+    const std::string expected = run_report(status, 1, {listHandle}, short_writes::reaching(all, c),
+                                            fits ? "" : console_report(platform::diskFull));
+    EXPECT_EXIT(dos_main(), testing::ExitedWithCode(status), testing::Matcher<const std::string&>(expected));
+}
+
+std::vector<short_writes::Case> whole_write_cases() {
+    std::vector<short_writes::Case> cases;
+    for (const short_writes::Case& c : short_writes::cases) {
+        if (short_writes::whole_writes(c)) {
+            cases.push_back(c);
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortWrites, DosWrites, testing::ValuesIn(whole_write_cases()));
+
+// A name that is empty, or only a tag with nothing before it, is never
+// handed to DOS: no open call at all, then the usage message, ERRORLEVEL 1.
+const std::string usageText =
+    "\nfolian: turns a file-description list into 65-byte listing records"
+    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+
+TEST(DosNames, AnEmptyNameOpensNothingAndGivesTheUsage) {
+    const auto status = static_cast<int>(ExitStatus::usage);
+    for (const char* tail : {"", " ", " /ABC", "\t/"}) {
+        machine = Dos{};
+        EXPECT_EXIT(run_program(text_bytes(tail, std::char_traits<char>::length(tail))),
+                    testing::ExitedWithCode(status),
+                    testing::Matcher<const std::string&>(run_report(status, 0, {}, "", usageText)))
+            << '[' << tail << ']';
+    }
+}
 
 }  // namespace

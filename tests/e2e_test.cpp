@@ -497,6 +497,29 @@ TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd) {
 #endif
 }
 
+// A list that another program holds open for writing, sharing reading and
+// writing (an editor, a program still appending to it), is read as usual.
+TEST(EndToEnd, ListHeldOpenForWritingByAnotherProgramIsRead) {
+#ifdef _WIN32
+    Folder folder;
+    folder.write("LIST.TXT", sampleList);
+    const Outcome alone = run(folder.path(), {"list.txt"});
+    ASSERT_EQ(alone.status, 0);
+    ASSERT_FALSE(alone.out.empty());
+    const std::string file = (folder.path() / "LIST.TXT").string();
+    const HANDLE writer = CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE) << GetLastError();
+    const Outcome held = run(folder.path(), {"list.txt"});
+    CloseHandle(writer);
+    EXPECT_EQ(held.status, 0);
+    EXPECT_EQ(held.out, alone.out);
+    EXPECT_EQ(held.err, "");
+#else
+    GTEST_SKIP() << "Windows only: sharing modes";
+#endif
+}
+
 TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {
     LINUX_ONLY("FIFOs");
 #ifndef _WIN32

@@ -1,7 +1,9 @@
 // The POSIX platform layer itself, on real files in a folder of its own,
 // with the system calls it makes seen through stand-ins linked in its
 // place (-Wl,--wrap): write, close, open and opendir. Each stand-in passes
-// the call on unless a test has scripted or is counting it.
+// the call on unless a test has scripted or is counting it. The shared
+// code is linked as the program builds it, with the record write inline
+// in the loop, so that whole runs go through the writes the program makes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,7 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "conversion.hpp"
+#include "failure_report.hpp"
 #include "platform/platform.hpp"
+#include "short_writes.hpp"
+#include "startup.hpp"
 #include "text_helpers.hpp"
 
 namespace {
@@ -31,6 +37,13 @@ struct Calls {
     std::vector<ssize_t> takes;
     std::size_t writes = 0;
     std::string out;
+    // Or, when set, a system that takes writes as the case says, and
+    // fails them with ENOSPC once there is no room.
+    const short_writes::Case* system = nullptr;
+
+    // When not 0, every close closes the descriptor and then fails with
+    // this errno, as Linux does on EINTR and EIO.
+    int closeErrno = 0;
 
     // Counted while counting is on.
     bool counting = false;
@@ -52,6 +65,16 @@ DIR* __real_opendir(const char* path);                               // NOLINT(b
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
+    if (fd == STDOUT_FILENO && calls.system != nullptr) {
+        ++calls.writes;
+        const std::size_t put = short_writes::takes(*calls.system, count, calls.out.size());
+        if (put == 0 && count > 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        calls.out.append(static_cast<const char*>(bytes), put);
+        return static_cast<ssize_t>(put);
+    }
     if (fd != STDOUT_FILENO || !calls.scriptWrites) {
         return __real_write(fd, bytes, count);
     }
@@ -71,7 +94,12 @@ int __wrap_close(int fd) {
     if (calls.counting && fd >= 0 && fd < 64) {
         ++calls.closes[fd];
     }
-    return __real_close(fd);
+    const int closed = __real_close(fd);
+    if (calls.closeErrno != 0) {
+        errno = calls.closeErrno;
+        return -1;
+    }
+    return closed;
 }
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
@@ -181,6 +209,15 @@ TEST_F(NamesInAnyCase, OpenTheFileWhoseNameDiffersOnlyInTheCaseOfLetters) {
         {{"list.txa"}, " list.txt", "LIST.TXT", "(none)"},
         {{"list.txa", "list.txb"}, " LIST.TXB", "LIST.TXB", "list.txb"},
         {{"alist.txt"}, " blist.txt", "BLIST.TXT", "(none)"},
+        // Whole names only: the name asked for begins an entry, or an
+        // entry begins it, in another case or the same.
+        {{"list.txt2"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"LIST.TXT2"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"List.Txt2"}, " LIST.TXT", "LIST.TXT", "(none)"},
+        {{"list.tx"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"LIST.TX"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"List.T"}, " list.txt", "LIST.TXT", "(none)"},
+        {{"list.txt2", "List.txt"}, " LIST.TXT", "LIST.TXT", "List.txt"},
     };
     for (const NameCase& c : cases) {
         for (const char* file : c.files) {
@@ -304,5 +341,92 @@ INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
                                          WriteCase{"57, then a failure", {57, -EIO}, 65, EIO, 57, 2},
                                          WriteCase{"no room at all", {-ENOSPC}, 65, ENOSPC, 0, 1},
                                          WriteCase{"nothing to write", {65}, 0, 0, 0, 0}));
+
+// ---- Whole runs, through the record write that the loop compiles in ----------
+
+// Three lines, three records.
+const std::string threeLines = "A.TXT first\r\nB.DOC second\r\nC.ZIP third\r\n";
+
+// What a run in a child process leaves on its standard error: what the
+// console showed, then what reached standard output.
+const std::string outputMark = "\n--- standard output:\n";
+
+[[noreturn]] void run_in_child(const short_writes::Case& system, int closeErrno) {
+    calls = Calls{};
+    calls.system = &system;
+    calls.closeErrno = closeErrno;
+    static_cast<void>(std::atexit([] {
+        const std::string shown = outputMark + calls.out;
+        static_cast<void>(__real_write(STDERR_FILENO, shown.data(), shown.size()));
+    }));
+    run_program(as_text(" list.txt"));
+}
+
+int exit_status(ExitStatus status) { return static_cast<int>(status); }
+
+class WholeRuns : public InFolder {
+protected:
+    // The records of the run when every write is taken whole, in this
+    // process: one a line, each its record's size and ending in CR LF.
+    void SetUp() override {
+        InFolder::SetUp();
+        write_file("LIST.TXT", threeLines);
+        platform::start(as_text(" list.txt"));
+        calls.system = &short_writes::cases.front();  // all taken at once
+        ASSERT_EQ(run_conversion(as_text(" list.txt")), ExitStatus::listed);
+        whole_ = calls.out;
+        calls = Calls{};
+        ASSERT_EQ(whole_.size(), short_writes::records * ListingRecord::size);
+        for (std::size_t end = ListingRecord::size; end <= whole_.size(); end += ListingRecord::size) {
+            ASSERT_EQ(whole_.substr(end - 2, 2), "\r\n") << whole_;
+        }
+    }
+
+    std::string whole_;
+};
+
+class RecordWrites : public WholeRuns, public testing::WithParamInterface<short_writes::Case> {};
+
+// A write that the system takes in part goes on from where it stopped:
+// every byte once, in order, status 0. Where the output has no room left,
+// the write fails: the bytes that fitted stay, the report goes to the
+// console, and the run ends with status 2.
+TEST_P(RecordWrites, EveryByteReachesTheOutputOnceInOrderAsFarAsThereIsRoom) {
+    const short_writes::Case& c = GetParam();
+    const bool all = short_writes::fits(whole_, c);
+    const std::string expected = (all ? "" : console_report(static_cast<std::uint32_t>(ENOSPC))) + outputMark +
+                                 short_writes::reaching(whole_, c);
+    EXPECT_EXIT(run_in_child(c, 0),
+                testing::ExitedWithCode(exit_status(all ? ExitStatus::listed : ExitStatus::run_failed)),
+                testing::Matcher<const std::string&>(expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortWrites, RecordWrites, testing::ValuesIn(short_writes::cases));
+
+struct CloseCase {
+    const char* what;
+    int closeErrno;  // close's failure; 0: it succeeds
+    bool reported;   // a run failure with that number, behind the records
+};
+
+class CloseFailures : public WholeRuns, public testing::WithParamInterface<CloseCase> {};
+
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
+// Linux releases the descriptor whatever close gives: EINTR then means
+// that it was closed, while the call was interrupted; any other failure
+// is one that the run reports.
+TEST_P(CloseFailures, InterruptedCloseHasClosedTheFileAndOtherFailuresAreReported) {
+    const CloseCase& c = GetParam();
+    const std::string report = c.reported ? output_report(static_cast<std::uint32_t>(c.closeErrno)) : "";
+    const ExitStatus status = c.reported ? ExitStatus::run_failed : ExitStatus::listed;
+    EXPECT_EXIT(run_in_child(short_writes::cases.front(), c.closeErrno), testing::ExitedWithCode(exit_status(status)),
+                testing::Matcher<const std::string&>(outputMark + whole_ + report));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closes, CloseFailures,
+                         testing::Values(CloseCase{"closed", 0, false}, CloseCase{"interrupted", EINTR, false},
+                                         CloseCase{"io_error", EIO, true}, CloseCase{"no_room", ENOSPC, true}),
+                         [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
 
 }  // namespace

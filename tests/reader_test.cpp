@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "exit.hpp"
+#include "failure_report.hpp"
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
@@ -200,24 +202,27 @@ TEST(Reader, FailedOpenReportsNothingAndLeavesTheFileNeverOpened) {
     EXPECT_EQ(file.state, FileState::never_opened);
 }
 
-// read_line itself, not only at_end, refuses a file never opened: one
-// never given to open_input, and one whose open failed.
-TEST(Reader, ReadLineOnAFileNeverOpenedEndsTheRunWith304) {
-    for (const bool triedToOpen : {false, true}) {
-        fake::reset("abc\r\n");
-        InputFile file;
-        if (triedToOpen) {
-            ASSERT_FALSE(open_input(file, "OTHER.TXT"));
+// read_line and at_end each refuse a file never opened, the one called
+// alone: one never given to open_input, and one whose open failed.
+TEST(Reader, ReadLineOrAtEndOnAFileNeverOpenedEndsTheRunWith304) {
+    for (const bool atEnd : {false, true}) {
+        for (const bool triedToOpen : {false, true}) {
+            fake::reset("abc\r\n");
+            InputFile file;
+            if (triedToOpen) {
+                ASSERT_FALSE(open_input(file, "OTHER.TXT"));
+            }
+            Line line;
+            const char* const called = atEnd ? "at_end" : "read_line";
+            try {
+                static_cast<void>(atEnd ? at_end(file) : read_line(file, line));
+                ADD_FAILURE() << "the run went on after " << called << (triedToOpen ? ", the open failed" : "");
+            } catch (const fake::Exit& exit) {
+                EXPECT_EQ(exit.status, 2) << called;
+            }
+            EXPECT_EQ(fake::world.out, output_report(failureNeverOpened)) << called;
+            EXPECT_EQ(fake::world.reads, 0) << called;
         }
-        Line line;
-        try {
-            static_cast<void>(read_line(file, line));
-            ADD_FAILURE() << "the run went on" << (triedToOpen ? " after a failed open" : "");
-        } catch (const fake::Exit& exit) {
-            EXPECT_EQ(exit.status, 2);
-        }
-        EXPECT_EQ(fake::world.out, "\r\nRun-time error #000304\r\n\r\n");
-        EXPECT_EQ(fake::world.reads, 0);
     }
 }
 

@@ -275,7 +275,8 @@ Session::Session(fs::path root, const fs::path& dosDir, Adapter adapter, int flo
     fs::remove_all(root_);
     fs::create_directories(driveC_);
     fs::create_directories(root_ / "home");
-    for (const char* program : {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM", "TEXTS.COM", "STORES.COM", "LINES.COM"}) {
+    for (const char* program :
+         {"FOLIAN.COM", "SCREEN.COM", "EXEC.COM", "TEXTS.COM", "STORES.COM", "MEMORY.COM", "LINES.COM"}) {
         fs::copy_file(dosDir / program, driveC_ / program);
     }
     for (int i = 0; i < floppies_; ++i) {

@@ -123,8 +123,8 @@ struct CaseResult {
 class Session {
 public:
     // root is emptied: it gets the folder C (drive C:, with FOLIAN.COM and
-    // SCREEN.COM, EXEC.COM, TEXTS.COM, STORES.COM and LINES.COM from
-    // dosDir), the batch file, DOSBox's configuration and home, and for
+    // SCREEN.COM, EXEC.COM, TEXTS.COM, STORES.COM, MEMORY.COM and LINES.COM
+    // from dosDir), the batch file, DOSBox's configuration and home, and for
     // each of the first floppies floppy drives an empty 360 KB FAT image:
     // A.IMG and B.IMG under DOSBox; under FreeDOS, whose A: is the boot
     // floppy, B.IMG only.

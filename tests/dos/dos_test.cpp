@@ -980,6 +980,104 @@ TEST_F(TallFloppySession, FullDiskReportIsShownOnTheScreenOf50Rows) {
     expect_full_disk_reports(*floppy.session, *floppy.kind, floppy.runs);
 }
 
+// ---- A full disk with room for part of the last record ---------------------------
+//
+// A file on each image leaves it room for all of a list's records but the
+// last, and so many bytes of that: the last record's write takes those
+// bytes and no more. Nothing is written after it, so only that write's
+// count shows the full disk.
+
+// The run's tail names the list on C:, one line more than there is room for.
+struct PartOfTheLast {
+    unsigned bytes;  // of the last record that fit
+    FullDiskRun run;
+};
+
+// Writes a file of that many bytes to the image as PAD.BIN, over the one
+// before; what went wrong, or nothing.
+std::string pad_image(const Session& session, char drive, std::size_t bytes) {
+    const path pad = session.root() / "PAD.BIN";
+    dostest::write_file(pad, std::string(bytes, 'p'));
+    const Outcome copied = dostest::run_program(
+        {FOLIAN_MCOPY, "-o", "-i", session.floppy_image(drive).string(), pad.string(), "::PAD.BIN"}, session.root(),
+        session.root(), {"MTOOLS_SKIP_CHECK=1"});
+    return copied.status == 0 ? "" : "mcopy failed: " + copied.err;
+}
+
+// Pads the image so that its free bytes are that many past a whole number
+// of records, and writes a list of one record more than fit; what went
+// wrong, or nothing.
+std::string leave_room_for_part_of_the_last(Session& session, const PartOfTheLast& p) {
+    const char drive = p.run.drive;
+    const std::string where = std::string(" on ") + drive + ":";
+    const long empty = free_bytes(session, drive);
+    std::string failure = pad_image(session, drive, 1);
+    const long cluster = empty - free_bytes(session, drive);
+    if (!failure.empty() || empty <= 0 || cluster <= 0) {
+        return failure + " (no free bytes or no cluster size" + where + ")";
+    }
+    long clusters = 0;
+    while (clusters < static_cast<long>(recordSize) &&
+           (empty - clusters * cluster) % recordSize != static_cast<long>(p.bytes)) {
+        ++clusters;
+    }
+    failure = pad_image(session, drive, static_cast<std::size_t>(clusters * cluster));
+    const long room = free_bytes(session, drive);
+    if (!failure.empty() || room <= 0 || room % recordSize != static_cast<long>(p.bytes)) {
+        return failure + " (the free bytes" + where + " are not " + std::to_string(p.bytes) + " past whole records)";
+    }
+    std::string list;
+    for (long line = 0; line <= room / static_cast<long>(recordSize); ++line) {
+        list.append("F").append(std::to_string(100000 + line)).append(".TXT record ");
+        list.append(std::to_string(line)).append("\r\n");
+    }
+    dostest::write_file(session.drive_c() / p.run.tail, list);
+    return "";
+}
+
+class PartOfTheLastSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("partial"), FOLIAN_DOS_DIR, Adapter::colour, 2);
+        failure.clear();
+        for (PartOfTheLast& p : runs) {
+            failure += leave_room_for_part_of_the_last(*session, p);
+            plan_full_disk(*session, p.run, colour80x25);
+        }
+        if (failure.empty()) {
+            static_cast<void>(session->run(failure));
+        }
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
+
+    static inline std::unique_ptr<Session> session;
+    static inline std::string failure = "the session was not set up";
+    // 64 of 65 bytes, and 1. (A write to a disk already full, which DOSBox
+    // gets wrong, is the FreeDOS session's.)
+    static inline std::vector<PartOfTheLast> runs = {
+        {.bytes = recordSize - 1, .run = {.drive = 'A', .tail = "allbut1.txt", .start = {10, 40}}},
+        {.bytes = 1, .run = {.drive = 'B', .tail = "onebyte.txt", .start = {24, 0}}},
+    };
+};
+
+TEST_F(PartOfTheLastSession, AShortWriteOfTheLastRecordIsAFullDiskWithLevel2) {
+    for (const PartOfTheLast& p : runs) {
+        SCOPED_TRACE(std::string("FOLIAN ") + p.run.tail + " >" + p.run.drive + ":\\OUT.TXT");
+        const dostest::CaseResult dos = session->result(p.run.number);
+        EXPECT_EQ(dos.level, 2);
+        const std::optional<std::string> kept = written_file(*session, p.run.drive);
+        ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
+        ASSERT_EQ(p.run.host.status, 0);
+        const auto room = static_cast<std::size_t>(p.run.freeBytes);
+        EXPECT_EQ(p.run.host.out.size(), (room / recordSize + 1) * recordSize);
+        EXPECT_EQ(kept->size(), room);
+        EXPECT_TRUE(same_bytes(p.run.host.out.substr(0, room), *kept));
+        ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
+        EXPECT_TRUE(same_screen(with_text(filled(colour80x25, p.run.start, *dos.screen), fullDiskReport), *dos.screen));
+    }
+}
+
 // ---- The FreeDOS kernel, under qemu --------------------------------------------
 //
 // The cases of the colour session, the EXEC cases and a full disk again on
@@ -1198,6 +1296,19 @@ using StoresSession = ToolSession<StoresTool>;
 
 TEST_F(StoresSession, FieldStoresOfThe386AreThePlainLoopsFromEveryPlace) {
     expect_summary_alone(" stores, 0 differing\r\n");
+}
+
+// MEMORY.COM runs FOLIAN.COM's memory functions, in the 386's 16-bit
+// forms, against plain loops on every length, alignment and overlap, and
+// memchr entered with the zero flag set and clear.
+struct MemoryTool {
+    static constexpr const char* command = "MEMORY";
+    static constexpr const char* root = "memory";
+};
+using MemorySession = ToolSession<MemoryTool>;
+
+TEST_F(MemorySession, MemoryFunctionsOfThe386AreThePlainLoopsOnEveryLengthAlignmentAndOverlap) {
+    expect_summary_alone(" memcmp, 0 differing\r\n");
 }
 
 }  // namespace

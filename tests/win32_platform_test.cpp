@@ -1,0 +1,162 @@
+// The Windows platform layer, with the two calls whose answers it must
+// read right seen through stand-ins linked in their place: the layer calls
+// WriteFile and ReadFile through the import table's pointers, and
+// -Wl,--wrap=__imp_WriteFile,--wrap=__imp_ReadFile points those at the
+// stand-ins here. Each passes the call on unless a test has scripted it.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "short_writes.hpp"
+
+namespace {
+
+using WriteFileCall = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using ReadFileCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+
+// One answer of a scripted ReadFile: the bytes it gives, or its failure.
+struct ReadAnswer {
+    DWORD count;
+    DWORD error;  // when not 0, ReadFile fails with it
+};
+
+struct Calls {
+    // Writes to standard output, when set: taken as the case says, and
+    // failed with ERROR_DISK_FULL once there is no room.
+    const short_writes::Case* system = nullptr;
+    int writes = 0;
+    std::string out;
+
+    // Reads, when scripted: each call takes the next answer.
+    std::vector<ReadAnswer> reads;
+    std::size_t readsMade = 0;
+};
+
+Calls calls;
+
+}  // namespace
+
+extern "C" {
+
+// The import table's pointers to the system's functions, as the linker
+// renames them.
+extern WriteFileCall __real___imp_WriteFile;  // NOLINT(bugprone-reserved-identifier)
+extern ReadFileCall __real___imp_ReadFile;    // NOLINT(bugprone-reserved-identifier)
+
+}  // extern "C"
+
+namespace {
+
+BOOL WINAPI write_file(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD put, LPOVERLAPPED overlapped) {
+    if (calls.system == nullptr || file != GetStdHandle(STD_OUTPUT_HANDLE)) {
+        return __real___imp_WriteFile(file, bytes, count, put, overlapped);
+    }
+    ++calls.writes;
+    const std::size_t take = short_writes::takes(*calls.system, count, calls.out.size());
+    if (take == 0 && count > 0) {
+        *put = 0;
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+    calls.out.append(static_cast<const char*>(bytes), take);
+    *put = static_cast<DWORD>(take);
+    return TRUE;
+}
+
+BOOL WINAPI read_file(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped) {
+    if (calls.reads.empty()) {
+        return __real___imp_ReadFile(file, buffer, size, got, overlapped);
+    }
+    const ReadAnswer answer = calls.reads.at(calls.readsMade++);
+    if (answer.error != 0) {
+        *got = 0;
+        SetLastError(answer.error);
+        return FALSE;
+    }
+    for (DWORD i = 0; i < answer.count && i < size; ++i) {
+        static_cast<char*>(buffer)[i] = static_cast<char>('a' + i % 26);
+    }
+    *got = answer.count < size ? answer.count : size;
+    return TRUE;
+}
+
+}  // namespace
+
+extern "C" {
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+WriteFileCall __wrap___imp_WriteFile = write_file;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ReadFileCall __wrap___imp_ReadFile = read_file;
+
+}  // extern "C"
+
+namespace {
+
+class RecordWrites : public testing::TestWithParam<short_writes::Case> {
+protected:
+    void TearDown() override { calls = Calls{}; }
+};
+
+// Each record handed over in one call, as the loop does, until one fails:
+// WriteFile may take part of it, and the rest follows from where it
+// stopped, every byte once and in order; a disk that is full fails the
+// write with its error code, the bytes that fitted kept.
+TEST_P(RecordWrites, EveryByteReachesTheOutputOnceInOrderAsFarAsThereIsRoom) {
+    const short_writes::Case& c = GetParam();
+    const std::string records = short_writes::sample_records();
+    calls.system = &c;
+    platform::ErrorNumber error = 0;
+    std::size_t handed = 0;
+    for (std::size_t at = 0; at < records.size() && error == 0; at += short_writes::recordSize) {
+        error = platform::stdout_write(records.data() + at, static_cast<std::uint16_t>(short_writes::recordSize));
+        ++handed;
+    }
+    calls.system = nullptr;
+    const bool all = short_writes::fits(records, c);
+    EXPECT_EQ(calls.out, short_writes::reaching(records, c));
+    EXPECT_EQ(error, all ? 0U : static_cast<platform::ErrorNumber>(ERROR_DISK_FULL));
+    EXPECT_EQ(handed, all ? short_writes::records : c.room / short_writes::recordSize + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortWrites, RecordWrites, testing::ValuesIn(short_writes::cases));
+
+struct ReadCase {
+    const char* what;
+    ReadAnswer answer;
+    platform::ReadResult result;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.what; }
+
+class Reads : public testing::TestWithParam<ReadCase> {
+protected:
+    void TearDown() override { calls = Calls{}; }
+};
+
+// The end of a file or of a pipe whose writer has gone is the end of the
+// input; any other failure gives Windows' code for it.
+TEST_P(Reads, EndOfInputIsNoFailureAndOtherFailuresGiveTheirCode) {
+    const ReadCase& c = GetParam();
+    calls.reads = {c.answer};
+    char buffer[1024];
+    const platform::ReadResult got = platform::file_read(nullptr, buffer, sizeof buffer);
+    EXPECT_EQ(calls.readsMade, 1U);
+    EXPECT_EQ(got.count, c.result.count);
+    EXPECT_EQ(got.error, c.result.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Reads,
+                         testing::Values(ReadCase{"bytes", {10, 0}, {10, 0}}, ReadCase{"end_of_file", {0, 0}, {0, 0}},
+                                         ReadCase{"handle_eof", {0, ERROR_HANDLE_EOF}, {0, 0}},
+                                         ReadCase{"broken_pipe", {0, ERROR_BROKEN_PIPE}, {0, 0}},
+                                         ReadCase{"access_denied", {0, ERROR_ACCESS_DENIED}, {0, ERROR_ACCESS_DENIED}},
+                                         ReadCase{"device_not_ready", {0, ERROR_NOT_READY}, {0, ERROR_NOT_READY}}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
