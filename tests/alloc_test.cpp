@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fake_platform.hpp"
+#include "records.hpp"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST(Memory, ConvertingLinesAllocatesNothing) {
     list += std::string(600, 'x') + "\r\n";  // a long line: cut into three pieces
     fake::reset(list);
     fake::world.readSizes = {1024, 700, 13};
-    fake::world.out.reserve(std::size_t{lines + 3} * 65);  // the stand-in's own capture must not allocate
+    fake::world.out.reserve(std::size_t{lines + 3} * records::size);  // the stand-in's own capture must not allocate
 
     allocations = 0;
     counting = true;
@@ -72,7 +73,7 @@ TEST(Memory, ConvertingLinesAllocatesNothing) {
     counting = false;
 
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(fake::world.out.size(), (lines + 3) * 65U);
+    EXPECT_EQ(fake::world.out.size(), (lines + 3) * records::size);
     EXPECT_EQ(allocations, 0);
 }
 

@@ -299,7 +299,7 @@ TEST_F(InFolder, ExitClosesWhatIsOpenOnceAndNothingClosedAgain) {
 struct WriteCase {
     const char* what;
     std::vector<ssize_t> takes;
-    std::size_t count;            // of the record's 65 bytes
+    std::size_t count;            // of the record's bytes
     platform::ErrorNumber error;  // stdout_write's answer
     std::size_t shown;            // bytes of the record that reached standard output, in order
     std::size_t writes;           // write calls made
@@ -318,7 +318,7 @@ protected:
 TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
     const WriteCase& c = GetParam();
     std::string record;
-    for (int i = 0; i < 63; ++i) {
+    for (std::size_t i = 0; i + 2 < ListingRecord::size; ++i) {
         record += static_cast<char>('A' + i % 26);
     }
     record += "\r\n";
@@ -332,15 +332,17 @@ TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
     EXPECT_EQ(calls.writes, c.writes);
 }
 
+// A whole record is R bytes; 57 of them is some part of it.
+constexpr auto R = static_cast<ssize_t>(ListingRecord::size);
 INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
-                         testing::Values(WriteCase{"all at once", {65}, 65, 0, 65, 1},
-                                         WriteCase{"57, then the rest", {57, 65}, 65, 0, 65, 2},
-                                         WriteCase{"a byte at a time", {1}, 65, 0, 65, 65},
-                                         WriteCase{"interrupted, then all", {-EINTR, 65}, 65, 0, 65, 2},
-                                         WriteCase{"57, would block, then the rest", {57, -EAGAIN, 65}, 65, 0, 65, 3},
-                                         WriteCase{"57, then a failure", {57, -EIO}, 65, EIO, 57, 2},
-                                         WriteCase{"no room at all", {-ENOSPC}, 65, ENOSPC, 0, 1},
-                                         WriteCase{"nothing to write", {65}, 0, 0, 0, 0}));
+                         testing::Values(WriteCase{"all at once", {R}, R, 0, R, 1},
+                                         WriteCase{"57, then the rest", {57, R}, R, 0, R, 2},
+                                         WriteCase{"a byte at a time", {1}, R, 0, R, R},
+                                         WriteCase{"interrupted, then all", {-EINTR, R}, R, 0, R, 2},
+                                         WriteCase{"57, would block, then the rest", {57, -EAGAIN, R}, R, 0, R, 3},
+                                         WriteCase{"57, then a failure", {57, -EIO}, R, EIO, 57, 2},
+                                         WriteCase{"no room at all", {-ENOSPC}, R, ENOSPC, 0, 1},
+                                         WriteCase{"nothing to write", {R}, 0, 0, 0, 0}));
 
 // ---- Whole runs, through the record write that the loop compiles in ----------
 
