@@ -13,11 +13,16 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
-demo: all
+# The program alone: the demo needs no test and nothing that builds them.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target folian
 	@echo '--- examples/files.bbs, tagged /new:'
-	@cd examples && ../$(BUILD)/folian files.bbs /new
+	@cd examples && $(abspath $(BUILD))/folian files.bbs /new
 
-test: all
+# Stops first, saying what, when the configure found what the tests need missing.
+test: configure
+	@if [ -s $(BUILD)/test-needs.txt ]; then cat $(BUILD)/test-needs.txt >&2; exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The tests again in a 32-bit build without SSE2: the reader's portable
