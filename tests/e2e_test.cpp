@@ -35,9 +35,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string usage =
-    "\nfolian: turns a file-description list into 65-byte listing records"
-    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+const std::string usage = "\nfolian " FOLIAN_VERSION
+                          ": turns a file-description list into 65-byte listing records"
+                          "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
 
 std::string record(const std::string& shown) { return shown + std::string(63 - shown.size(), ' ') + "\r\n"; }
 

@@ -6,7 +6,8 @@
 
 The manuals are README.md, doc/folian.1 (the manual page), and the texts
 of the Windows and DOS archives, doc/windows/README.txt.in and
-doc/dos/FOLIAN.TXT.in.
+doc/dos/FOLIAN.TXT.in, read with the version that CMakeLists.txt sets in
+place of their @PROJECT_VERSION@, as the build fills it in.
 
 examples runs the program (its words: an emulator before it, say) as the
 manuals show it:
@@ -42,6 +43,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "packaging"))
+from bbs_name import project_version  # noqa: E402  (the version CMakeLists.txt sets)
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
 # The commands that give the usage message, as each manual shows them.
 USAGE_PROMPTS = {
@@ -58,6 +61,12 @@ SKIPPED = 77
 SHOWN_LINE = re.compile(r'^(\s*)((?:"[^"]*"|LF|TAB|\(an empty line\))(?:\s+(?:"[^"]*"|LF|TAB|\(an empty line\)))*)\s*$')
 TOKEN = re.compile(r'"([^"]*)"|(LF)|(TAB)|(\(an empty line\))')
 SHOWN_RECORD = re.compile(r'^(\s*)"([^"]*)"\s*$')
+
+
+def manual_text(manual):
+    """A manual's text, its version filled in where the build fills it in."""
+    text = (ROOT / manual).read_text(encoding="utf-8")
+    return text.replace("@PROJECT_VERSION@", project_version()) if manual.endswith(".in") else text
 
 
 def run(program, arguments, folder, list_bytes=None, name="LIST.BBS"):
@@ -95,7 +104,7 @@ def check_pairs(program, folder, faults):
     seen = {}
     given = {}  # each line is run once (the manuals show the same lines): under Wine a run takes seconds
     for manual in MANUALS:
-        pairs = shown_pairs((ROOT / manual).read_text(encoding="utf-8"))
+        pairs = shown_pairs(manual_text(manual))
         seen[manual] = [shown for shown, _, _ in pairs]
         for shown, data, record in pairs:
             if data not in given:
@@ -130,7 +139,7 @@ def check_usage(program, folder, faults):
         faults.append(f"folian with no name: status {result.returncode}, {result.stdout!r} on standard output and"
                       f" {result.stderr!r} on standard error, not the usage message's three lines")
     for manual, prompt in USAGE_PROMPTS.items():
-        lines = (ROOT / manual).read_text(encoding="utf-8").splitlines()
+        lines = manual_text(manual).splitlines()
         if manual.endswith(".1"):
             lines = [roff_text(line) for line in lines]
         shown = block_after(lines, prompt)
