@@ -132,7 +132,10 @@ def roff_text(line):
 
 def check_usage(program, folder, faults):
     result = run(program, [], folder)
-    message = result.stderr.decode("latin-1").split("\n")
+    text = result.stderr.decode("latin-1")
+    # Windows ends the console's lines in CR LF, Linux in LF: the lines are
+    # the same, each ended the one way.
+    message = text.split("\r\n" if text.endswith("\r\n") else "\n")
     if message[-1] == "":
         message.pop()
     if result.returncode != 1 or result.stdout or len(message) != 3 or message[0] != "":
