@@ -28,7 +28,10 @@ man lays out the manual page with groff as `man` does at COLUMNS (default
 80) and fails on any line that ends in a hyphen (a word hyphenated, or a
 name such as MS-DOS broken at its hyphen) and on any bold or italic text
 (the names, commands and files) broken across two lines. Without groff it
-says so and exits with status 77, which CTest counts as skipped.
+says so and exits with status 77, which CTest counts as skipped. It also
+runs README.md's `man ./...` commands in the tree's top folder, as a reader
+of the unpacked source does: each must show the page, its NAME line
+first (without man-db's man it says so and leaves them out).
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -263,6 +266,29 @@ def man_faults(page, width):
     return faults
 
 
+def man_command_faults(page):
+    """README.md's `man ./...` commands, run in the top folder: each shows
+    the page, whose NAME line is the first of its text."""
+    commands = sorted(set(re.findall(r"`(man \./[^`]+)`", (ROOT / "README.md").read_text(encoding="utf-8"))))
+    if not commands:
+        return ["README.md gives no `man ./doc/folian.1`, which shows the manual page before it is installed"]
+    man = shutil.which("man")
+    if man is None:
+        print(f"no man (Debian: man-db): README.md's {commands} not run")
+        return []
+    lines = page.read_text(encoding="utf-8").splitlines()
+    name = roff_text(lines[lines.index(".SH NAME") + 1])
+    env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80", LC_ALL="C")
+    faults = []
+    for command in commands:
+        result = subprocess.run([man] + command.split()[1:], cwd=ROOT, env=env, capture_output=True, check=False)
+        shown = [line.strip() for line in result.stdout.decode("utf-8", errors="replace").splitlines() if line.strip()]
+        if result.returncode != 0 or shown[2:3] != [name]:
+            faults.append(f"README.md's `{command}`: status {result.returncode}, showing {shown[:3]}"
+                          f" ({result.stderr!r}), not the page with {name!r}")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="what", required=True)
@@ -282,7 +308,9 @@ def main():
         if faults is None:
             print("skipped: no groff to lay out the manual page with (Debian: groff-base)")
             return SKIPPED
-        done = f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines"
+        faults += man_command_faults(ROOT / "doc" / "folian.1")
+        done = (f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines;"
+                " README.md's man commands show it")
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:
