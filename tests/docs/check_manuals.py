@@ -23,6 +23,13 @@ manuals show it:
   folder with the program as `folian`: each command's output must be
   what the README shows (the records without their trailing blanks, as
   it says).
+- README.md's commands that give an LF list its CRs (`sed ...` and
+  `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
+  list of LF and CR LF lines: the file they write (behind `>`, behind
+  unix2dos's `-n` and its input, else the input itself, converted in
+  place) must hold every line ended by CR LF, the input left as it was
+  when another file is written, and the program must give a record for
+  each line of it. Without unix2dos its commands are left out, saying so.
 
 man lays out the manual page with groff as `man` does at COLUMNS (default
 80) and fails on any line that ends in a hyphen (a word hyphenated, or a
@@ -40,6 +47,7 @@ import argparse
 import os
 import pathlib
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -201,11 +209,60 @@ def check_readme_session(program, folder, faults):
                           f" {result.stderr!r}), not {shown}")
 
 
+# README.md's commands that give an LF list its CRs.
+CONVERSION = re.compile(r"(?:^ *\$ |`)((?:sed|unix2dos) [^`\n]*)", re.M)
+LF_LIST = (b"ONE.TXT first\n", b"TWO.TXT second, already DOS\r\n", b"THREE.TXT third\n")
+
+
+def conversion_files(words):
+    """(input, the file written) of a conversion command; None when it
+    names no file."""
+    if ">" in words:
+        at = words.index(">")
+        return (words[at - 1], words[at + 1]) if 2 <= at < len(words) - 1 else None
+    if words[0] == "unix2dos" and "-n" in words:
+        at = words.index("-n")
+        return (words[at + 1], words[at + 2]) if at + 2 < len(words) else None
+    return (words[-1], words[-1]) if len(words) > 1 and not words[-1].startswith("-") else None
+
+
+def check_conversions(program, folder, faults):
+    commands = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    if not commands:
+        faults.append("README.md: no command that gives an LF list its CRs")
+    dos_list = b"".join(line.rstrip(b"\r\n") + b"\r\n" for line in LF_LIST)
+    for number, command in enumerate(commands):
+        words = shlex.split(command)
+        if words[0] == "unix2dos" and shutil.which("unix2dos") is None:
+            print(f"no unix2dos (Debian: dos2unix): README.md's {command!r} not run")
+            continue
+        files = conversion_files(words)
+        if files is None:
+            faults.append(f"README.md: {command!r} names no file to convert")
+            continue
+        source, written = files
+        work = folder / str(number)
+        work.mkdir()
+        (work / source).write_bytes(b"".join(LF_LIST))
+        result = subprocess.run(["bash", "-c", command], cwd=work, capture_output=True, check=False)
+        got = (work / written).read_bytes() if (work / written).exists() else None
+        kept = (work / source).read_bytes() if (work / source).exists() else None
+        if result.returncode != 0 or got != dos_list or (source != written and kept != b"".join(LF_LIST)):
+            faults.append(f"README.md: {command!r} on {b''.join(LF_LIST)!r} (status {result.returncode},"
+                          f" {result.stderr!r}) writes {got!r} into {written}, leaving {kept!r} in {source},"
+                          f" not {dos_list!r}")
+            continue
+        listed = run(program, [written], work)
+        if listed.returncode != 0 or len(listed.stdout) != len(LF_LIST) * RECORD:
+            faults.append(f"README.md: after {command!r}, folian {written} gives {listed.stdout!r}"
+                          f" (status {listed.returncode}), not {len(LF_LIST)} records")
+
+
 def examples(program):
     faults = []
     with tempfile.TemporaryDirectory(prefix="folian-manuals.") as temp:
         folder = pathlib.Path(temp)
-        for number, check in enumerate((check_pairs, check_usage, check_readme_session)):
+        for number, check in enumerate((check_pairs, check_usage, check_readme_session, check_conversions)):
             place = folder / str(number)
             place.mkdir()
             check(program, place, faults)
