@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """make demo on a machine without GoogleTest, as a new user meets it.
 
-    check_demo.py --make MAKE --work FOLDER [-- CMAKE_ARG...]
+    check_demo.py --make MAKE --ctest CTEST --work FOLDER [-- CMAKE_ARG...]
 
 Configures a fresh build in FOLDER/build through the tree's Makefile with
 GoogleTest kept out of reach (CMAKE_DISABLE_FIND_PACKAGE_GTest), and the
@@ -9,7 +9,9 @@ CMake arguments given:
 - `make demo` must succeed, build the program and nothing else, and show
   the records that the program gives for examples/files.bbs tagged /new;
 - `make test` in the same build must fail before building anything,
-  saying that it needs GoogleTest and where Debian has it.
+  saying that it needs GoogleTest and where Debian has it;
+- CTest run on that build (as make package runs it) must fail, saying
+  the same, rather than pass with no tests.
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -41,7 +43,7 @@ def programs(build):
                   if path.is_file() and os.access(path, os.X_OK) and "CMakeFiles" not in path.parts)
 
 
-def check(tool, work, cmake_args):
+def check(tool, ctest, work, cmake_args):
     faults = []
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
@@ -67,21 +69,28 @@ def check(tool, work, cmake_args):
                       f" not failing with {NEEDS!r}")
     if programs(build) != ["folian"]:
         faults.append(f"make test without GoogleTest built {programs(build)} before it stopped")
+
+    tested = subprocess.run([ctest, "--test-dir", str(build), "--output-on-failure"], capture_output=True, check=False)
+    said = tested.stdout.decode(errors="replace")
+    if tested.returncode == 0 or NEEDS not in said:
+        faults.append(f"ctest without GoogleTest: status {tested.returncode}, saying {said[-500:]!r},"
+                      f" not failing with {NEEDS!r}")
     return faults
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--make", required=True, help="GNU make")
+    parser.add_argument("--ctest", required=True, help="CTest")
     parser.add_argument("--work", required=True, type=pathlib.Path, help="a folder of the test's own")
     parser.add_argument("cmake_args", nargs="*", help="more CMake arguments for the configure")
     args = parser.parse_args()
-    faults = check(args.make, args.work.resolve(), args.cmake_args)
+    faults = check(args.make, args.ctest, args.work.resolve(), args.cmake_args)
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:
         return 1
-    print("make demo builds the program alone without GoogleTest, and make test says it needs it")
+    print("make demo builds the program alone without GoogleTest, and make test and CTest say they need it")
     return 0
 
 
