@@ -13,11 +13,16 @@ all: configure
 configure:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
 
-demo: all
+# The program alone: the demo needs no test and nothing that builds them.
+demo: configure
+	cmake --build $(BUILD) -j $(JOBS) --target folian
 	@echo '--- examples/files.bbs, tagged /new:'
-	@cd examples && ../$(BUILD)/folian files.bbs /new
+	@cd examples && $(abspath $(BUILD))/folian files.bbs /new
 
-test: all
+# Stops first, saying what, when the configure found what the tests need missing.
+test: configure
+	@if [ -s $(BUILD)/test-needs.txt ]; then cat $(BUILD)/test-needs.txt >&2; exit 1; fi
+	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The tests again in a 32-bit build without SSE2: the reader's portable
@@ -213,7 +218,7 @@ fuzz:
 # finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/win32_platform_test.cpp tests/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
-DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON,-DFOLIAN_$(n)='""')
+DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON VERSION,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror

@@ -18,7 +18,8 @@ constinit InputFile inputFile;
 
 namespace {
 
-constexpr TextRef banner = "folian: turns a file-description list into 65-byte listing records";
+// FOLIAN_VERSION is the project's version, which the build defines.
+constexpr TextRef banner = "folian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records";
 constexpr TextRef usageLine = "    Usage: folian inpfile [ > outfile ] [/xxx]";
 
 constexpr Count tagChars = 3;

@@ -2,6 +2,7 @@
 // through the stand-in platform.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -244,15 +245,24 @@ TEST(Run, LongLinesGiveARecordForEachPiece) {
 }
 
 TEST(Run, InputThatCantBeOpenedShowsTheUsageMessage) {
-    const std::string usage =
-        "\nfolian: turns a file-description list into 65-byte listing records"
-        "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+    const std::string usage = "\nfolian " FOLIAN_VERSION
+                              ": turns a file-description list into 65-byte listing records"
+                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
     for (const char* tail : {"", " /abc", " other.txt", " list.txt extra"}) {
         fake::reset("abc\r\n");
         EXPECT_EQ(fake::run_program(tail), 1) << tail;
         EXPECT_EQ(fake::world.console, usage) << tail;
         EXPECT_EQ(fake::world.out, "") << tail;
     }
+}
+
+// The banner's version is the one the build sets, three numbers: never
+// left empty or filled with something else.
+TEST(Run, BannerNamesTheVersionItIsBuiltAs) {
+    EXPECT_TRUE(std::regex_match(FOLIAN_VERSION, std::regex("[0-9]+\\.[0-9]+\\.[0-9]+"))) << FOLIAN_VERSION;
+    fake::reset("");
+    EXPECT_EQ(fake::run_program(""), 1);
+    EXPECT_EQ(fake::world.console.substr(0, fake::world.console.find(':') + 1), "\nfolian " FOLIAN_VERSION ":");
 }
 
 TEST(Run, NameCutTo66CharactersIsNotOpenedEvenWhereTheCutNameIsAFile) {

@@ -36,9 +36,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string usage =
-    "\nfolian: turns a file-description list into 65-byte listing records"
-    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+// The console's line end: CR LF on Windows, as the system ends lines; LF
+// on Linux.
+#ifdef _WIN32
+const std::string consoleLineEnd = "\r\n";
+#else
+const std::string consoleLineEnd = "\n";
+#endif
+
+const std::string usage = consoleLineEnd +
+                          "folian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records" +
+                          consoleLineEnd + "    Usage: folian inpfile [ > outfile ] [/xxx]" + consoleLineEnd;
 
 enum class Output { pipe, devFull, closed, readerGone };
 enum class Console { pipe, closed };
@@ -323,6 +331,29 @@ TEST(EndToEnd, ShowsTheUsageMessageWhenTheInputCantBeOpened) {
         EXPECT_EQ(outcome.out, "") << shown;
         EXPECT_EQ(outcome.err, usage) << shown;
     }
+}
+
+// Standard error, redirected, holds the usage message's three lines each
+// ended as the system ends lines: CR LF on Windows, LF alone on Linux.
+TEST(EndToEnd, ConsoleLinesEndAsTheSystemEndsThem) {
+    Folder folder;
+    const std::string err = run(folder.path(), {"missing.txt"}).err;
+    const auto times = [&err](const std::string& what) {
+        std::size_t found = 0;
+        for (std::size_t at = err.find(what); at != std::string::npos; at = err.find(what, at + 1)) {
+            ++found;
+        }
+        return found;
+    };
+#ifdef _WIN32
+    const std::size_t crLfs = 3;
+#else
+    const std::size_t crLfs = 0;
+#endif
+    EXPECT_EQ(times("\n"), 3U) << err;
+    EXPECT_EQ(times("\r\n"), crLfs) << err;
+    EXPECT_EQ(times("\r"), crLfs) << err;
+    EXPECT_EQ(err.substr(err.size() - consoleLineEnd.size()), consoleLineEnd) << err;
 }
 
 TEST(EndToEnd, OpensTheFileWhateverTheCaseOfItsName) {

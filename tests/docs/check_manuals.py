@@ -6,7 +6,8 @@
 
 The manuals are README.md, doc/folian.1 (the manual page), and the texts
 of the Windows and DOS archives, doc/windows/README.txt.in and
-doc/dos/FOLIAN.TXT.in.
+doc/dos/FOLIAN.TXT.in, read with the version that CMakeLists.txt sets in
+place of their @PROJECT_VERSION@, as the build fills it in.
 
 examples runs the program (its words: an emulator before it, say) as the
 manuals show it:
@@ -22,12 +23,22 @@ manuals show it:
   folder with the program as `folian`: each command's output must be
   what the README shows (the records without their trailing blanks, as
   it says).
+- README.md's commands that give an LF list its CRs (`sed ...` and
+  `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
+  list of LF and CR LF lines: the file they write (behind `>`, behind
+  unix2dos's `-n` and its input, else the input itself, converted in
+  place) must hold every line ended by CR LF, the input left as it was
+  when another file is written, and the program must give a record for
+  each line of it. Without unix2dos its commands are left out, saying so.
 
 man lays out the manual page with groff as `man` does at COLUMNS (default
 80) and fails on any line that ends in a hyphen (a word hyphenated, or a
 name such as MS-DOS broken at its hyphen) and on any bold or italic text
 (the names, commands and files) broken across two lines. Without groff it
-says so and exits with status 77, which CTest counts as skipped.
+says so and exits with status 77, which CTest counts as skipped. It also
+runs README.md's `man ./...` commands in the tree's top folder, as a reader
+of the unpacked source does: each must show the page, its NAME line
+first (without man-db's man it says so and leaves them out).
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -36,6 +47,7 @@ import argparse
 import os
 import pathlib
 import re
+import shlex
 import shutil
 import subprocess
 import sys
@@ -43,7 +55,9 @@ import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests"))
-import record_layout  # tests/record_layout.py: the layout of a record, from src
+sys.path.insert(0, str(ROOT / "packaging"))
+import record_layout  # noqa: E402  (tests/record_layout.py: the layout of a record, from src)
+from bbs_name import project_version  # noqa: E402  (the version CMakeLists.txt sets)
 
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
 # The commands that give the usage message, as each manual shows them.
@@ -60,6 +74,12 @@ SKIPPED = 77
 SHOWN_LINE = re.compile(r'^(\s*)((?:"[^"]*"|LF|TAB|\(an empty line\))(?:\s+(?:"[^"]*"|LF|TAB|\(an empty line\)))*)\s*$')
 TOKEN = re.compile(r'"([^"]*)"|(LF)|(TAB)|(\(an empty line\))')
 SHOWN_RECORD = re.compile(r'^(\s*)"([^"]*)"\s*$')
+
+
+def manual_text(manual):
+    """A manual's text, its version filled in where the build fills it in."""
+    text = (ROOT / manual).read_text(encoding="utf-8")
+    return text.replace("@PROJECT_VERSION@", project_version()) if manual.endswith(".in") else text
 
 
 def run(program, arguments, folder, list_bytes=None, name="LIST.BBS"):
@@ -97,7 +117,7 @@ def check_pairs(program, folder, faults):
     seen = {}
     given = {}  # each line is run once (the manuals show the same lines): under Wine a run takes seconds
     for manual in MANUALS:
-        pairs = shown_pairs((ROOT / manual).read_text(encoding="utf-8"))
+        pairs = shown_pairs(manual_text(manual))
         seen[manual] = [shown for shown, _, _ in pairs]
         for shown, data, record in pairs:
             if data not in given:
@@ -125,14 +145,17 @@ def roff_text(line):
 
 def check_usage(program, folder, faults):
     result = run(program, [], folder)
-    message = result.stderr.decode("latin-1").split("\n")
+    text = result.stderr.decode("latin-1")
+    # Windows ends the console's lines in CR LF, Linux in LF: the lines are
+    # the same, each ended the one way.
+    message = text.split("\r\n" if text.endswith("\r\n") else "\n")
     if message[-1] == "":
         message.pop()
     if result.returncode != 1 or result.stdout or len(message) != 3 or message[0] != "":
         faults.append(f"folian with no name: status {result.returncode}, {result.stdout!r} on standard output and"
                       f" {result.stderr!r} on standard error, not the usage message's three lines")
     for manual, prompt in USAGE_PROMPTS.items():
-        lines = (ROOT / manual).read_text(encoding="utf-8").splitlines()
+        lines = manual_text(manual).splitlines()
         if manual.endswith(".1"):
             lines = [roff_text(line) for line in lines]
         shown = block_after(lines, prompt)
@@ -188,11 +211,60 @@ def check_readme_session(program, folder, faults):
                           f" {result.stderr!r}), not {shown}")
 
 
+# README.md's commands that give an LF list its CRs.
+CONVERSION = re.compile(r"(?:^ *\$ |`)((?:sed|unix2dos) [^`\n]*)", re.M)
+LF_LIST = (b"ONE.TXT first\n", b"TWO.TXT second, already DOS\r\n", b"THREE.TXT third\n")
+
+
+def conversion_files(words):
+    """(input, the file written) of a conversion command; None when it
+    names no file."""
+    if ">" in words:
+        at = words.index(">")
+        return (words[at - 1], words[at + 1]) if 2 <= at < len(words) - 1 else None
+    if words[0] == "unix2dos" and "-n" in words:
+        at = words.index("-n")
+        return (words[at + 1], words[at + 2]) if at + 2 < len(words) else None
+    return (words[-1], words[-1]) if len(words) > 1 and not words[-1].startswith("-") else None
+
+
+def check_conversions(program, folder, faults):
+    commands = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    if not commands:
+        faults.append("README.md: no command that gives an LF list its CRs")
+    dos_list = b"".join(line.rstrip(b"\r\n") + b"\r\n" for line in LF_LIST)
+    for number, command in enumerate(commands):
+        words = shlex.split(command)
+        if words[0] == "unix2dos" and shutil.which("unix2dos") is None:
+            print(f"no unix2dos (Debian: dos2unix): README.md's {command!r} not run")
+            continue
+        files = conversion_files(words)
+        if files is None:
+            faults.append(f"README.md: {command!r} names no file to convert")
+            continue
+        source, written = files
+        work = folder / str(number)
+        work.mkdir()
+        (work / source).write_bytes(b"".join(LF_LIST))
+        result = subprocess.run(["bash", "-c", command], cwd=work, capture_output=True, check=False)
+        got = (work / written).read_bytes() if (work / written).exists() else None
+        kept = (work / source).read_bytes() if (work / source).exists() else None
+        if result.returncode != 0 or got != dos_list or (source != written and kept != b"".join(LF_LIST)):
+            faults.append(f"README.md: {command!r} on {b''.join(LF_LIST)!r} (status {result.returncode},"
+                          f" {result.stderr!r}) writes {got!r} into {written}, leaving {kept!r} in {source},"
+                          f" not {dos_list!r}")
+            continue
+        listed = run(program, [written], work)
+        if listed.returncode != 0 or len(listed.stdout) != len(LF_LIST) * RECORD:
+            faults.append(f"README.md: after {command!r}, folian {written} gives {listed.stdout!r}"
+                          f" (status {listed.returncode}), not {len(LF_LIST)} records")
+
+
 def examples(program):
     faults = []
     with tempfile.TemporaryDirectory(prefix="folian-manuals.") as temp:
         folder = pathlib.Path(temp)
-        for number, check in enumerate((check_pairs, check_usage, check_readme_session)):
+        for number, check in enumerate((check_pairs, check_usage, check_readme_session, check_conversions)):
             place = folder / str(number)
             place.mkdir()
             check(program, place, faults)
@@ -253,6 +325,29 @@ def man_faults(page, width):
     return faults
 
 
+def man_command_faults(page):
+    """README.md's `man ./...` commands, run in the top folder: each shows
+    the page, whose NAME line is the first of its text."""
+    commands = sorted(set(re.findall(r"`(man \./[^`]+)`", (ROOT / "README.md").read_text(encoding="utf-8"))))
+    if not commands:
+        return ["README.md gives no `man ./doc/folian.1`, which shows the manual page before it is installed"]
+    man = shutil.which("man")
+    if man is None:
+        print(f"no man (Debian: man-db): README.md's {commands} not run")
+        return []
+    lines = page.read_text(encoding="utf-8").splitlines()
+    name = roff_text(lines[lines.index(".SH NAME") + 1])
+    env = dict(os.environ, MANPAGER="cat", PAGER="cat", MANWIDTH="80", LC_ALL="C")
+    faults = []
+    for command in commands:
+        result = subprocess.run([man] + command.split()[1:], cwd=ROOT, env=env, capture_output=True, check=False)
+        shown = [line.strip() for line in result.stdout.decode("utf-8", errors="replace").splitlines() if line.strip()]
+        if result.returncode != 0 or shown[2:3] != [name]:
+            faults.append(f"README.md's `{command}`: status {result.returncode}, showing {shown[:3]}"
+                          f" ({result.stderr!r}), not the page with {name!r}")
+    return faults
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="what", required=True)
@@ -272,7 +367,9 @@ def main():
         if faults is None:
             print("skipped: no groff to lay out the manual page with (Debian: groff-base)")
             return SKIPPED
-        done = f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines"
+        faults += man_command_faults(ROOT / "doc" / "folian.1")
+        done = (f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines;"
+                " README.md's man commands show it")
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:

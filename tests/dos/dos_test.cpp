@@ -31,9 +31,9 @@ using dostest::fs::path;
 
 constexpr int longListLines = 30000;
 
-const std::string usageText =
-    "\nfolian: turns a file-description list into 65-byte listing records"
-    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+const std::string usageText = "\nfolian " FOLIAN_VERSION
+                              ": turns a file-description list into 65-byte listing records"
+                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
 
 // ---- Inputs -----------------------------------------------------------------
 

@@ -2,11 +2,13 @@
 //
 // Standard output and the console (standard error) are written with
 // WriteFile on their handles, never through the C runtime, so no byte is
-// translated. The input is opened with CreateFile for reading only and read
+// translated; only the console's line ends go out as CR LF, as Windows
+// ends lines. The input is opened with CreateFile for reading only and read
 // raw. Names ignore case on Windows by themselves, and a folder can't be
 // opened as a file. A failure shows Windows' own error code.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/open_files.hpp"
@@ -91,7 +93,20 @@ ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
     return error;
 }
 
-void console_write(const char* bytes, std::uint16_t count) noexcept { write_all(STD_ERROR_HANDLE, bytes, count); }
+// Each line feed goes out as CR LF: the console's lines end as Windows
+// ends them, in a redirected standard error too.
+void console_write(const char* bytes, std::uint16_t count) noexcept {
+    const char* const end = bytes + count;
+    for (;;) {
+        const char* const lineFeed = std::find(bytes, end, '\n');
+        write_all(STD_ERROR_HANDLE, bytes, static_cast<std::uint16_t>(lineFeed - bytes));
+        if (lineFeed == end) {
+            return;
+        }
+        write_all(STD_ERROR_HANDLE, "\r\n", 2);
+        bytes = lineFeed + 1;
+    }
+}
 
 void process_exit(std::uint8_t status) {
     FileHandle open = nullptr;
