@@ -255,7 +255,7 @@ def check_conversions(program, folder, faults):
                           f" not {dos_list!r}")
             continue
         listed = run(program, [written], work)
-        if listed.returncode != 0 or len(listed.stdout) != len(LF_LIST) * RECORD:
+        if listed.returncode != 0 or len(listed.stdout) != len(LF_LIST) * record_layout.SIZE:
             faults.append(f"README.md: after {command!r}, folian {written} gives {listed.stdout!r}"
                           f" (status {listed.returncode}), not {len(LF_LIST)} records")
 
