@@ -11,11 +11,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "io/line_scan.hpp"
 #include "line_lists.hpp"
 #include "line_model.hpp"
 
@@ -128,6 +130,51 @@ TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Each byte's kind in the reader's table (line_scan::stopBytes; ordinary
+// for every byte not in it) against what the line model does with that
+// byte: in a line, where it is the 2nd of 255 bytes taken, and first. The
+// lines that each kind gives are its meaning, so a byte added to the table
+// with a kind that the model does not give it fails here; and the reader
+// gives the model's calls on the same lists.
+TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
+    using line_scan::StopKind;
+    using Lines = std::vector<std::string>;
+    const std::string x253(253, 'x');
+    for (int value = 0; value < 256; ++value) {
+        const auto b = static_cast<char>(value);
+        const std::string in(1, b);
+        const std::string lists[] = {"ab" + in + "cd\r\nef\r\n", "a" + in + x253 + "yz\r\n", in + "ab\r\n"};
+        StopKind kind = StopKind::ordinary;
+        for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+            kind = stop.byte == b ? stop.kind : kind;
+        }
+        std::vector<Lines> meant;
+        switch (kind) {
+            case StopKind::ordinary:
+                meant = {{"ab" + in + "cd", "ef"}, {"a" + in + x253, "yz"}, {in + "ab"}};
+                break;
+            case StopKind::endsLine:
+                meant = {{"ab", "cd", "ef"}, {"a", x253 + "yz", ""}, {"", "ab"}};
+                break;
+            case StopKind::dropped:
+                meant = {{"abcd", "ef"}, {"a" + x253, "yz"}, {"ab"}};
+                break;
+            case StopKind::endsShown:
+                meant = {{"ab", "ef"}, {"a", "yz"}, {""}};
+                break;
+            case StopKind::endsInput:
+                meant = {{"ab"}, {"a"}, {}};
+                break;
+        }
+        ASSERT_EQ(meant.size(), std::size(lists)) << "byte " << value << ": a kind with no meaning here";
+        for (std::size_t i = 0; i < std::size(lists); ++i) {
+            EXPECT_EQ(line_model::lines_of(line_model::read_calls(lists[i])), meant[i])
+                << "byte " << value << " in list " << i << ": the model does not do what its kind says";
+            check(lists[i], 2, "byte " + std::to_string(value) + " in list " + std::to_string(i));
         }
     }
 }
