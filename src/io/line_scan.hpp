@@ -162,10 +162,14 @@ constexpr std::size_t stepBytes = 4 * sizeof(Word);
 // has a high bit set just when has_low_byte holds for one of them. Then
 // the first such word is looked at byte by byte (a tab, or another low
 // byte that stops nothing, lets the scan go on behind it). Fewer than four
-// words left: a word a step, then a byte.
+// words left: a word a step, then a byte. The steps run up to the last
+// place where a whole step starts, set once, so that a step's end test is
+// one compare with no count kept for it (16-bit code keeps few values in
+// registers).
 [[gnu::always_inline]] inline std::size_t run_length(const char* const at, std::size_t n, char* to) noexcept {
     std::size_t i = 0;
-    while (n - i >= stepBytes) {
+    const std::size_t last = n - stepBytes;
+    while (n >= stepBytes && i <= last) {
         Word lows = 0;
         for (std::size_t j = i; j != i + stepBytes; j += sizeof(Word)) {
             Word word = 0;
