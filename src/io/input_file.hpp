@@ -7,6 +7,7 @@
 // physical end ends the input; a zero byte ends the text of its line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "io/line_scan.hpp"
@@ -23,9 +24,10 @@ enum class FileState : std::uint8_t { never_opened, open, closed };
 struct InputFile {
     FileState state = FileState::never_opened;
     platform::FileHandle handle{};
-    std::uint16_t fill = 0;     // bytes the last read placed in block
-    std::uint16_t readPos = 0;  // next byte of block not yet taken
-    bool endFlag = false;       // the end of the input has been met
+    // Machine words, as the positions in block are used as indexes.
+    std::size_t fill = 0;     // bytes the last read placed in block
+    std::size_t readPos = 0;  // next byte of block not yet taken
+    bool endFlag = false;     // the end of the input has been met
     char block[blockSize]{};
 };
 
@@ -87,7 +89,7 @@ namespace reader_detail {
 // the fill, or until the line has taken textLimit bytes (taken of them so
 // far), the cut. The byte there, whatever it is, is not taken for the line.
 [[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::uint16_t taken) {
-    const std::size_t inBlock = std::size_t{file.fill} - file.readPos;
+    const std::size_t inBlock = file.fill - file.readPos;
     const std::size_t room = textLimit - taken;
     return inBlock < room ? inBlock : room;
 }
