@@ -101,13 +101,21 @@ namespace reader_detail {
 // more); then what stopped it, by its kind. True when that ended the line.
 // taken counts the bytes taken for the line (its CR not counted); visible
 // is false once an endsShown byte is met. A byte follows at the read
-// position, or the line is cut there.
+// position, or the line is cut there. The line's first step (First)
+// writes the line whole, from its first place, and so replaces what it
+// held: the line begins empty.
+template <bool First = false>
 [[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::uint16_t& taken, bool& visible) {
     // The run fits: the line holds at most the bytes taken so far, and
     // the run at most the ones still allowed.
-    const auto run = static_cast<std::uint8_t>(
-        line_scan::run_length(file.block + file.readPos, run_room(file, taken), line.write_place()));
-    line.take_written(visible ? run : 0);
+    char* const to = First ? line.first_place() : line.write_place();
+    const auto run =
+        static_cast<std::uint8_t>(line_scan::run_length(file.block + file.readPos, run_room(file, taken), to));
+    if constexpr (First) {
+        line.take_written_whole(run);
+    } else {
+        line.take_written(visible ? run : 0);
+    }
     taken += run;
     file.readPos += run;
     if (taken == textLimit || !look_ahead(file)) {
@@ -153,12 +161,11 @@ namespace reader_detail {
         line.clear();
         return false;
     }
-    // Emptied after the look ahead, which may read a block: the line's
-    // length is then known to the run that follows.
-    line.clear();
+    // The line begins empty: its first step writes it whole, so that no
+    // length of the line is read back after the run's stores.
     std::uint16_t taken = 0;
     bool visible = true;
-    if (!reader_detail::line_ends(file, line, taken, visible)) {
+    if (!reader_detail::line_ends<true>(file, line, taken, visible)) {
         reader_detail::finish_line(file, line, taken, visible);
     }
     return true;
