@@ -146,8 +146,11 @@ TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
     const std::string x253(253, 'x');
     for (int value = 0; value < 256; ++value) {
         const auto b = static_cast<char>(value);
-        const std::string in(1, b);
-        const std::string lists[] = {"ab" + in + "cd\r\nef\r\n", "a" + in + x253 + "yz\r\n", in + "ab\r\n"};
+        // The byte between before and after.
+        const auto around = [b](std::string before, const std::string& after) {
+            return before.append(1, b).append(after);
+        };
+        const std::string lists[] = {around("ab", "cd\r\nef\r\n"), around("a", x253 + "yz\r\n"), around("", "ab\r\n")};
         StopKind kind = StopKind::ordinary;
         for (const line_scan::StopByte& stop : line_scan::stopBytes) {
             kind = stop.byte == b ? stop.kind : kind;
@@ -155,7 +158,7 @@ TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
         std::vector<Lines> meant;
         switch (kind) {
             case StopKind::ordinary:
-                meant = {{"ab" + in + "cd", "ef"}, {"a" + in + x253, "yz"}, {in + "ab"}};
+                meant = {{around("ab", "cd"), "ef"}, {around("a", x253), "yz"}, {around("", "ab")}};
                 break;
             case StopKind::endsLine:
                 meant = {{"ab", "cd", "ef"}, {"a", x253 + "yz", ""}, {"", "ab"}};
