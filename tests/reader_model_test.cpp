@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,14 +142,11 @@ TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
 TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
     using line_scan::StopKind;
     using Lines = std::vector<std::string>;
-    const std::string x253(253, 'x');
+    using line_lists::around;
+    const std::string xs(line_lists::kindLineXs, 'x');
     for (int value = 0; value < 256; ++value) {
         const auto b = static_cast<char>(value);
-        // The byte between before and after.
-        const auto around = [b](std::string before, const std::string& after) {
-            return before.append(1, b).append(after);
-        };
-        const std::string lists[] = {around("ab", "cd\r\nef\r\n"), around("a", x253 + "yz\r\n"), around("", "ab\r\n")};
+        const std::vector<std::string> lists = line_lists::kind_lists(b);
         StopKind kind = StopKind::ordinary;
         for (const line_scan::StopByte& stop : line_scan::stopBytes) {
             kind = stop.byte == b ? stop.kind : kind;
@@ -158,13 +154,13 @@ TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
         std::vector<Lines> meant;
         switch (kind) {
             case StopKind::ordinary:
-                meant = {{around("ab", "cd"), "ef"}, {around("a", x253), "yz"}, {around("", "ab")}};
+                meant = {{around("ab", b, "cd"), "ef"}, {around("a", b, xs), "yz"}, {around("", b, "ab")}};
                 break;
             case StopKind::endsLine:
-                meant = {{"ab", "cd", "ef"}, {"a", x253 + "yz", ""}, {"", "ab"}};
+                meant = {{"ab", "cd", "ef"}, {"a", xs + "yz", ""}, {"", "ab"}};
                 break;
             case StopKind::dropped:
-                meant = {{"abcd", "ef"}, {"a" + x253, "yz"}, {"ab"}};
+                meant = {{"abcd", "ef"}, {"a" + xs, "yz"}, {"ab"}};
                 break;
             case StopKind::endsShown:
                 meant = {{"ab", "ef"}, {"a", "yz"}, {""}};
@@ -173,8 +169,8 @@ TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
                 meant = {{"ab"}, {"a"}, {}};
                 break;
         }
-        ASSERT_EQ(meant.size(), std::size(lists)) << "byte " << value << ": a kind with no meaning here";
-        for (std::size_t i = 0; i < std::size(lists); ++i) {
+        ASSERT_EQ(meant.size(), lists.size()) << "byte " << value << ": a kind with no meaning here";
+        for (std::size_t i = 0; i < lists.size(); ++i) {
             EXPECT_EQ(line_model::lines_of(line_model::read_calls(lists[i])), meant[i])
                 << "byte " << value << " in list " << i << ": the model does not do what its kind says";
             check(lists[i], 2, "byte " + std::to_string(value) + " in list " + std::to_string(i));
