@@ -20,7 +20,8 @@ namespace line_scan {
 
 // What a byte does to the line that meets it. Every byte that stops a run
 // has one of the four kinds after ordinary, and read_line acts on the kind
-// (look_ahead on endsInput, line_ends on the others), never on the byte.
+// (look_ahead on endsInput, line_ends on the others), not on the byte; only
+// the LFs that go with a CR are LFs by name (take_line_feeds).
 enum class StopKind : std::uint8_t {
     ordinary,   // passes into the line; a stop byte given no kind has this one
     endsLine,   // ends the line (the LFs right behind it go with it)
