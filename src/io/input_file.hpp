@@ -88,7 +88,7 @@ namespace reader_detail {
 // How many bytes the run from the read position may take at most: up to
 // the fill, or until the line has taken textLimit bytes (taken of them so
 // far), the cut. The byte there, whatever it is, is not taken for the line.
-[[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::uint16_t taken) {
+[[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::size_t taken) {
     const std::size_t inBlock = file.fill - file.readPos;
     const std::size_t room = textLimit - taken;
     return inBlock < room ? inBlock : room;
@@ -99,13 +99,14 @@ namespace reader_detail {
 // the cut, scanned several bytes at a time and copied behind the line's
 // characters on the way (and dropped again once the line shows nothing
 // more); then what stopped it, by its kind. True when that ended the line.
-// taken counts the bytes taken for the line (its CR not counted); visible
-// is false once an endsShown byte is met. A byte follows at the read
-// position, or the line is cut there. The line's first step (First)
-// writes the line whole, from its first place, and so replaces what it
-// held: the line begins empty.
+// taken counts the bytes taken for the line (its CR not counted), in a
+// machine word like the positions it is set against; visible is false
+// once an endsShown byte is met. A byte follows at the read position, or
+// the line is cut there. The line's first step (First) writes the line
+// whole, from its first place, and so replaces what it held: the line
+// begins empty.
 template <bool First = false>
-[[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::uint16_t& taken, bool& visible) {
+[[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::size_t& taken, bool& visible) {
     // The run fits: the line holds at most the bytes taken so far, and
     // the run at most the ones still allowed.
     char* const to = First ? line.first_place() : line.write_place();
@@ -141,7 +142,7 @@ template <bool First = false>
 }
 
 // The steps after the first, until one ends the line.
-[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::uint16_t taken, bool visible);
+[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::size_t taken, bool visible);
 
 // No line from a file that is not open or whose end has been met.
 [[gnu::noinline]] bool read_no_line(InputFile& file, Line& line);
@@ -163,7 +164,7 @@ template <bool First = false>
     }
     // The line begins empty: its first step writes it whole, so that no
     // length of the line is read back after the run's stores.
-    std::uint16_t taken = 0;
+    std::size_t taken = 0;
     bool visible = true;
     if (!reader_detail::line_ends<true>(file, line, taken, visible)) {
         reader_detail::finish_line(file, line, taken, visible);
