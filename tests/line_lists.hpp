@@ -27,6 +27,19 @@ inline const std::vector<std::size_t> lineLengths = {15, 16, 17, 31, 32, 33, 254
 inline const std::string before = "A.B x\tdesc\r\n";
 inline const std::string after = "\r\nC.D next\r\n";
 
+// The byte between before and after.
+inline std::string around(std::string before, char byte, const std::string& after) {
+    return before.append(1, byte).append(after);
+}
+
+// Where a byte's kind shows in the lines it gives: in a line; as the 2nd
+// of the 255 bytes taken for a line, 253 x's behind it; and first.
+inline constexpr std::size_t kindLineXs = 253;
+inline std::vector<std::string> kind_lists(char byte) {
+    return {around("ab", byte, "cd\r\nef\r\n"), around("a", byte, std::string(kindLineXs, 'x') + "yz\r\n"),
+            around("", byte, "ab\r\n")};
+}
+
 struct Placed {
     std::size_t offset;
     char byte;

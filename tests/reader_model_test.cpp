@@ -16,6 +16,7 @@
 
 #include "fake_platform.hpp"
 #include "io/input_file.hpp"
+#include "io/line_scan.hpp"
 #include "line_lists.hpp"
 #include "line_model.hpp"
 #include "read_loop.hpp"
@@ -108,6 +109,51 @@ TEST(ReaderModel, TwoBytesThatMatterInOneStep) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Each byte's kind in the reader's table (line_scan::stopBytes; ordinary
+// for every byte not in it) against what the line model does with that
+// byte: in a line, where it is the 2nd of 255 bytes taken, and first. The
+// lines that each kind gives are its meaning, so a byte added to the table
+// with a kind that the model does not give it fails here; and the reader
+// gives the model's calls on the same lists.
+TEST(ReaderModel, EachBytesKindDoesWhatTheModelDoesWithIt) {
+    using line_scan::StopKind;
+    using Lines = std::vector<std::string>;
+    using line_lists::around;
+    const std::string xs(line_lists::kindLineXs, 'x');
+    for (int value = 0; value < 256; ++value) {
+        const auto b = static_cast<char>(value);
+        const std::vector<std::string> lists = line_lists::kind_lists(b);
+        StopKind kind = StopKind::ordinary;
+        for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+            kind = stop.byte == b ? stop.kind : kind;
+        }
+        std::vector<Lines> meant;
+        switch (kind) {
+            case StopKind::ordinary:
+                meant = {{around("ab", b, "cd"), "ef"}, {around("a", b, xs), "yz"}, {around("", b, "ab")}};
+                break;
+            case StopKind::endsLine:
+                meant = {{"ab", "cd", "ef"}, {"a", xs + "yz", ""}, {"", "ab"}};
+                break;
+            case StopKind::dropped:
+                meant = {{"abcd", "ef"}, {"a" + xs, "yz"}, {"ab"}};
+                break;
+            case StopKind::endsShown:
+                meant = {{"ab", "ef"}, {"a", "yz"}, {""}};
+                break;
+            case StopKind::endsInput:
+                meant = {{"ab"}, {"a"}, {}};
+                break;
+        }
+        ASSERT_EQ(meant.size(), lists.size()) << "byte " << value << ": a kind with no meaning here";
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            EXPECT_EQ(line_model::lines_of(line_model::read_calls(lists[i])), meant[i])
+                << "byte " << value << " in list " << i << ": the model does not do what its kind says";
+            check(lists[i], 2, "byte " + std::to_string(value) + " in list " + std::to_string(i));
         }
     }
 }

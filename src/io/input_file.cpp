@@ -23,7 +23,7 @@ bool read_block(InputFile& file) {
     return true;
 }
 
-void finish_line(InputFile& file, Line& line, std::uint16_t taken, bool visible) {
+void finish_line(InputFile& file, Line& line, std::size_t taken, bool visible) {
     while (!line_ends(file, line, taken, visible)) {
     }
 }

@@ -7,11 +7,13 @@
 // physical end ends the input; a zero byte ends the text of its line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "io/line_scan.hpp"
 #include "platform/platform.hpp"
 #include "text/bounded_text.hpp"
+#include "text/characters.hpp"
 
 using Line = BoundedText<textLimit>;
 
@@ -22,9 +24,10 @@ enum class FileState : std::uint8_t { never_opened, open, closed };
 struct InputFile {
     FileState state = FileState::never_opened;
     platform::FileHandle handle{};
-    std::uint16_t fill = 0;     // bytes the last read placed in block
-    std::uint16_t readPos = 0;  // next byte of block not yet taken
-    bool endFlag = false;       // the end of the input has been met
+    // Machine words, as the positions in block are used as indexes.
+    std::size_t fill = 0;     // bytes the last read placed in block
+    std::size_t readPos = 0;  // next byte of block not yet taken
+    bool endFlag = false;     // the end of the input has been met
     char block[blockSize]{};
 };
 
@@ -47,8 +50,9 @@ inline bool at_end(const InputFile& file) {
     return file.endFlag;
 }
 
-// The steps of read_line. Each line rule is stated once, here: a Ctrl-Z
-// ends the input only in look_ahead; a CR's LFs are taken only by
+// The steps of read_line. Each line rule is stated once, here, and acts
+// on the kinds of line_scan::stopBytes: a byte that ends the input (Ctrl-Z)
+// does so only in look_ahead; a CR's LFs are taken only by
 // take_line_feeds; the cut is where run_room stops a run, and line_ends
 // ends the line there. The line's first step, inline in read_line, and the
 // steps after it, in finish_line, are the same code: line_ends.
@@ -60,13 +64,13 @@ namespace reader_detail {
 
 // Looking ahead: true when a byte follows at the read position, reading
 // the next block first when the buffer is exhausted. False when the input
-// has ended (a read of 0 bytes, or a Ctrl-Z, which is not taken); that
-// sets the end flag.
+// has ended (a read of 0 bytes, or an endsInput byte, Ctrl-Z, which is not
+// taken); that sets the end flag.
 [[gnu::always_inline]] inline bool look_ahead(InputFile& file) {
     if (file.readPos == file.fill && !read_block(file)) {
         return false;
     }
-    if (file.block[file.readPos] == line_scan::ctrlZ) {
+    if (line_scan::is<line_scan::StopKind::endsInput>(file.block[file.readPos])) {
         file.endFlag = true;
         return false;
     }
@@ -76,7 +80,7 @@ namespace reader_detail {
 // The line end after its CR, which has been taken: every LF right behind
 // it, looking ahead before each.
 [[gnu::always_inline]] inline void take_line_feeds(InputFile& file) {
-    while (look_ahead(file) && file.block[file.readPos] == line_scan::lf) {
+    while (look_ahead(file) && file.block[file.readPos] == characters::lf) {
         ++file.readPos;
     }
 }
@@ -84,49 +88,61 @@ namespace reader_detail {
 // How many bytes the run from the read position may take at most: up to
 // the fill, or until the line has taken textLimit bytes (taken of them so
 // far), the cut. The byte there, whatever it is, is not taken for the line.
-[[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::uint16_t taken) {
-    const std::size_t inBlock = std::size_t{file.fill} - file.readPos;
+[[gnu::always_inline]] inline std::size_t run_room(const InputFile& file, std::size_t taken) {
+    const std::size_t inBlock = file.fill - file.readPos;
     const std::size_t room = textLimit - taken;
     return inBlock < room ? inBlock : room;
 }
 
 // One step of a line: the run of ordinary bytes from the read position up
-// to the next stop byte (CR, LF, Ctrl-Z, zero), the end of the block or
+// to the next stop byte (line_scan::stopBytes), the end of the block or
 // the cut, scanned several bytes at a time and copied behind the line's
-// characters on the way (and dropped again after a zero byte); then what
-// stopped it. True when that ended the line. taken counts the bytes taken
-// for the line (its CR not counted); visible is false once a zero byte is
-// met. A byte follows at the read position, or the line is cut there.
-[[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::uint16_t& taken, bool& visible) {
+// characters on the way (and dropped again once the line shows nothing
+// more); then what stopped it, by its kind. True when that ended the line.
+// taken counts the bytes taken for the line (its CR not counted), in a
+// machine word like the positions it is set against; visible is false
+// once an endsShown byte is met. A byte follows at the read position, or
+// the line is cut there. The line's first step (First) writes the line
+// whole, from its first place, and so replaces what it held: the line
+// begins empty.
+template <bool First = false>
+[[gnu::always_inline]] inline bool line_ends(InputFile& file, Line& line, std::size_t& taken, bool& visible) {
     // The run fits: the line holds at most the bytes taken so far, and
     // the run at most the ones still allowed.
-    const auto run = static_cast<std::uint8_t>(
-        line_scan::run_length(file.block + file.readPos, run_room(file, taken), line.write_place()));
-    line.take_written(visible ? run : 0);
+    char* const to = First ? line.first_place() : line.write_place();
+    const auto run =
+        static_cast<std::uint8_t>(line_scan::run_length(file.block + file.readPos, run_room(file, taken), to));
+    if constexpr (First) {
+        line.take_written_whole(run);
+    } else {
+        line.take_written(visible ? run : 0);
+    }
     taken += run;
     file.readPos += run;
     if (taken == textLimit || !look_ahead(file)) {
         return true;  // the cut, without looking ahead; or the end of the input
     }
+    using line_scan::StopKind;
     const char stop = file.block[file.readPos];
-    if (stop == line_scan::cr) {
+    if (line_scan::is<StopKind::endsLine>(stop)) {
         ++file.readPos;
         take_line_feeds(file);
         return true;
     }
-    if (stop == line_scan::lf || stop == '\0') {
-        // An LF is dropped, a zero byte ends what the line shows; both count.
+    if (line_scan::is<StopKind::dropped>(stop) || line_scan::is<StopKind::endsShown>(stop)) {
+        // Taken and counted; the line shows nothing from an endsShown on.
         ++file.readPos;
         ++taken;
-        visible = visible && stop == line_scan::lf;
+        visible = visible && !line_scan::is<StopKind::endsShown>(stop);
     }
-    // Otherwise an ordinary byte, the first of a block just read: the next
-    // step's run takes it.
+    // An endsInput byte has ended the input in look_ahead. Otherwise an
+    // ordinary byte, the first of a block just read: the next step's run
+    // takes it.
     return false;
 }
 
 // The steps after the first, until one ends the line.
-[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::uint16_t taken, bool visible);
+[[gnu::noinline]] void finish_line(InputFile& file, Line& line, std::size_t taken, bool visible);
 
 // No line from a file that is not open or whose end has been met.
 [[gnu::noinline]] bool read_no_line(InputFile& file, Line& line);
@@ -146,12 +162,11 @@ namespace reader_detail {
         line.clear();
         return false;
     }
-    // Emptied after the look ahead, which may read a block: the line's
-    // length is then known to the run that follows.
-    line.clear();
-    std::uint16_t taken = 0;
+    // The line begins empty: its first step writes it whole, so that no
+    // length of the line is read back after the run's stores.
+    std::size_t taken = 0;
     bool visible = true;
-    if (!reader_detail::line_ends(file, line, taken, visible)) {
+    if (!reader_detail::line_ends<true>(file, line, taken, visible)) {
         reader_detail::finish_line(file, line, taken, visible);
     }
     return true;

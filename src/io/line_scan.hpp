@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <utility>
+
+#include "text/characters.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -14,19 +18,68 @@
 
 namespace line_scan {
 
-constexpr char cr = '\r';
-constexpr char lf = '\n';
-constexpr char ctrlZ = '\x1A';
+// What a byte does to the line that meets it. Every byte that stops a run
+// has one of the four kinds after ordinary, and read_line acts on the kind
+// (look_ahead on endsInput, line_ends on the others), not on the byte; only
+// the LFs that go with a CR are LFs by name (take_line_feeds).
+enum class StopKind : std::uint8_t {
+    ordinary,   // passes into the line; a stop byte given no kind has this one
+    endsLine,   // ends the line (the LFs right behind it go with it)
+    dropped,    // not kept, but counted toward the cut
+    endsShown,  // kept and counted, but the line shows nothing from it on
+    endsInput,  // ends the input, and is not taken
+};
 
-// The bytes that end a run of ordinary characters.
-constexpr auto stopsRun = [] {
-    std::array<bool, 256> stops{};
-    stops[static_cast<unsigned char>(cr)] = true;
-    stops[static_cast<unsigned char>(lf)] = true;
-    stops[static_cast<unsigned char>(ctrlZ)] = true;
-    stops[0] = true;
-    return stops;
-}();
+struct StopByte {
+    char byte;
+    StopKind kind = StopKind::ordinary;
+};
+
+// The bytes that stop a run of ordinary characters, each with its kind:
+// the one table of them.
+inline constexpr StopByte stopBytes[] = {
+    {characters::cr, StopKind::endsLine},
+    {characters::lf, StopKind::dropped},
+    {characters::nul, StopKind::endsShown},
+    {characters::ctrlZ, StopKind::endsInput},
+};
+
+// Called only where a table of stop bytes is wrong, so that the table
+// (made at compile time) does not build.
+void stop_byte_without_kind();
+void stop_byte_listed_twice();
+
+// For each byte whether it stops a run, from a table of stop bytes. A
+// stop byte with no kind of its own (ordinary, or none of the kinds), or
+// listed twice, fails the build: read_line would not know what to do with it.
+template <std::size_t N>
+consteval std::array<bool, 256> stops_of(const StopByte (&stops)[N]) {
+    std::array<bool, 256> table{};
+    for (const StopByte& stop : stops) {
+        if (stop.kind == StopKind::ordinary || stop.kind > StopKind::endsInput) {
+            stop_byte_without_kind();
+        }
+        const auto b = static_cast<unsigned char>(stop.byte);
+        if (table[b]) {
+            stop_byte_listed_twice();
+        }
+        table[b] = true;
+    }
+    return table;
+}
+
+// The bytes that end a run of ordinary characters, as the scans look them up.
+inline constexpr std::array<bool, 256> stopsRun = stops_of(stopBytes);
+
+// Whether byte is a stop byte of that kind. Where the byte is known only
+// at run time this is a compare with each byte of the kind, and no more.
+template <StopKind Kind>
+constexpr bool is(char byte) noexcept {
+    return [byte]<std::size_t... I>(std::index_sequence<I...>) {
+        return ((stopBytes[I].kind == Kind && stopBytes[I].byte == byte) || ...);
+    }
+    (std::make_index_sequence<std::size(stopBytes)>{});
+}
 
 // The highest byte that stops a run. Both scans rest on it: a step, or a
 // word, with no byte this low or lower holds no stop and is passed whole;
@@ -110,10 +163,14 @@ constexpr std::size_t stepBytes = 4 * sizeof(Word);
 // has a high bit set just when has_low_byte holds for one of them. Then
 // the first such word is looked at byte by byte (a tab, or another low
 // byte that stops nothing, lets the scan go on behind it). Fewer than four
-// words left: a word a step, then a byte.
+// words left: a word a step, then a byte. The steps run up to the last
+// place where a whole step starts, set once, so that a step's end test is
+// one compare with no count kept for it (16-bit code keeps few values in
+// registers).
 [[gnu::always_inline]] inline std::size_t run_length(const char* const at, std::size_t n, char* to) noexcept {
     std::size_t i = 0;
-    while (n - i >= stepBytes) {
+    const std::size_t last = n - stepBytes;
+    while (n >= stepBytes && i <= last) {
         Word lows = 0;
         for (std::size_t j = i; j != i + stepBytes; j += sizeof(Word)) {
             Word word = 0;

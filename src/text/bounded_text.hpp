@@ -307,6 +307,14 @@ public:
         length_ = static_cast<std::uint8_t>(length_ + count);
         chars_[length_] = '\0';
     }
+    // The same for a reader that writes the whole text: up to N characters
+    // may be written from the first place on, and then taken with
+    // take_written_whole, which replaces what the text held by them.
+    [[nodiscard]] char* first_place() noexcept { return chars_; }
+    void take_written_whole(std::uint8_t count) noexcept {
+        length_ = count;
+        chars_[count] = '\0';
+    }
 
 private:
     // Writes the bytes that the default constructor zeroes and that a

@@ -95,6 +95,20 @@ std::string joined_short_singles() {
     return list;
 }
 
+// The lists where each byte's kind shows, for every byte but Ctrl-Z,
+// joined into one.
+std::string joined_kind_lists() {
+    std::string list;
+    for (int value = 0; value < 256; ++value) {
+        if (static_cast<char>(value) != line_model::ctrlZ) {
+            for (const std::string& one : line_lists::kind_lists(static_cast<char>(value))) {
+                list += one;
+            }
+        }
+    }
+    return list;
+}
+
 // A file name on drive C:, the letter, the number, .TXT.
 std::string numbered(char letter, std::size_t number) {
     std::string name(1, letter);
@@ -123,6 +137,10 @@ protected:
         add("every byte but Ctrl-Z at every offset", joined_singles(), {1024, 1023, 16, 255});
         add("two bytes in one step", joined_pairs(), {1024, 17});
         add("short lines", joined_short_singles(), {1, 2, 7, 8});
+        add("every byte's kind", joined_kind_lists(), {1024, 5});
+        for (const std::string& one : line_lists::kind_lists(line_model::ctrlZ)) {
+            add("Ctrl-Z's kind", one, {1024});
+        }
         // A Ctrl-Z ends its list: one list each, at every offset of a line
         // around a step and around the cut, and at the start of a block.
         for (const std::size_t length : {std::size_t{40}, std::size_t{256}}) {
