@@ -216,7 +216,7 @@ fuzz:
 # checked-in checks, on the sources in a compile-commands build. Quiet when
 # it passes: each clang-tidy's output is kept back and shown only when it
 # finds something.
-LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/win32_platform_test.cpp tests/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
+LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp tests/platform/dos/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/%/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON VERSION,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
@@ -229,14 +229,14 @@ lint:
 	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
 	@$(TIDY) tests/dos/dos_test.cpp tests/dos/dos_reader_test.cpp tests/dos/dos_session.cpp -- -std=c++20 -Isrc \
 	  -Isrc/platform/posix $(DOS_TEST_DEFINES)
-	@$(TIDY) tests/dos_memory_test.cpp -- -std=c++20 -m32 -Itests
+	@$(TIDY) tests/platform/dos/dos_memory_test.cpp -- -std=c++20 -m32 -Itests
 	@if command -v $(MINGW_CXX) >/dev/null; then \
 	  $(TIDY) src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
 	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
-	  $(TIDY) tests/win32_platform_test.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 -Itests --target=x86_64-w64-mingw32 \
+	  $(TIDY) tests/platform/win32/win32_platform_test.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 -Itests --target=x86_64-w64-mingw32 \
 	    -isystem /usr/src/googletest/googletest/include \
 	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
-	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp and tests/win32_platform_test.cpp not checked"; fi
+	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp and tests/platform/win32/win32_platform_test.cpp not checked"; fi
 	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:

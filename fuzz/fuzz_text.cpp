@@ -12,10 +12,10 @@
 #include <string>
 
 #include "check.hpp"
-#include "fake_platform.hpp"
+#include "platform/fake_platform.hpp"
 #include "text/text_ops.hpp"
-#include "text_helpers.hpp"
-#include "text_model.hpp"
+#include "text/text_helpers.hpp"
+#include "text/text_model.hpp"
 
 namespace {
 

@@ -29,8 +29,8 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1]))
-import record_layout  # tests/record_layout.py: the layout of a record, from src
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "conversion"))
+import record_layout  # tests/conversion/record_layout.py: the layout of a record, from src
 
 RECORD = record_layout.SIZE
 GEN_LINES = 20000

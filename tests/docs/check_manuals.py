@@ -54,9 +54,9 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
-sys.path.insert(0, str(ROOT / "tests"))
+sys.path.insert(0, str(ROOT / "tests" / "conversion"))
 sys.path.insert(0, str(ROOT / "packaging"))
-import record_layout  # noqa: E402  (tests/record_layout.py: the layout of a record, from src)
+import record_layout  # noqa: E402  (tests/conversion/record_layout.py: the layout of a record, from src)
 from bbs_name import project_version  # noqa: E402  (the version CMakeLists.txt sets)
 
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")

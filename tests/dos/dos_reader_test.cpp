@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "../line_lists.hpp"
-#include "../line_model.hpp"
+#include "../io/line_lists.hpp"
+#include "../io/line_model.hpp"
 #include "dos_session.hpp"
 
 namespace {

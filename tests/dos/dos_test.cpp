@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "../records.hpp"
-#include "../sample_list.hpp"
+#include "../conversion/records.hpp"
+#include "../e2e/sample_list.hpp"
 #include "dos_session.hpp"
 
 namespace {

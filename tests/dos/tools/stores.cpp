@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "../../record_model.hpp"
+#include "../../conversion/record_model.hpp"
 #include "differences.hpp"
 #include "machine.hpp"
 #include "text/text_ops.hpp"

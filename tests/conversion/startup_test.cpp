@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "startup.hpp"
-#include "text_helpers.hpp"
+#include "../text/text_helpers.hpp"
 
 namespace {
 

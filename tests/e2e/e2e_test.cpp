@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "records.hpp"
+#include "../conversion/records.hpp"
 #include "sample_list.hpp"
 
 #ifdef _WIN32

@@ -20,11 +20,11 @@
 #include <vector>
 
 #include "conversion.hpp"
-#include "failure_report.hpp"
+#include "../failure_report.hpp"
 #include "platform/platform.hpp"
-#include "short_writes.hpp"
+#include "../short_writes.hpp"
 #include "startup.hpp"
-#include "text_helpers.hpp"
+#include "../../text/text_helpers.hpp"
 
 namespace {
 

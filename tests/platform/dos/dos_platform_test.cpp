@@ -18,11 +18,11 @@
 #include "console.hpp"
 #include "conversion.hpp"
 #include "exit.hpp"
-#include "failure_report.hpp"
+#include "../failure_report.hpp"
 #include "machine.hpp"
 #include "record_write.hpp"
-#include "records.hpp"
-#include "short_writes.hpp"
+#include "../../conversion/records.hpp"
+#include "../short_writes.hpp"
 #include "startup.hpp"
 
 extern "C" [[noreturn]] void dos_main();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "text/text_ops.hpp"
 #include "text_helpers.hpp"
 #include "text_model.hpp"

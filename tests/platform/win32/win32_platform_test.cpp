@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "short_writes.hpp"
+#include "../short_writes.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "text/text_ops.hpp"
 #include "text_helpers.hpp"
 #include "text_model.hpp"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "exit.hpp"
-#include "failure_report.hpp"
-#include "fake_platform.hpp"
+#include "../platform/failure_report.hpp"
+#include "../platform/fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
 #include "read_loop.hpp"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
 

@@ -7,7 +7,7 @@
 #include <new>
 #include <string>
 
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "records.hpp"
 
 namespace {

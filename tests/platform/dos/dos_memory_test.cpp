@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "dos/tools/memory_checks.hpp"
+#include "../../dos/tools/memory_checks.hpp"
 
 extern "C" {
 void* dos_memcpy(void* to, const void* from, std::size_t n);

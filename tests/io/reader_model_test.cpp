@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "io/line_scan.hpp"
 #include "line_lists.hpp"

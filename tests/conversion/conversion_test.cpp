@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "conversion.hpp"
-#include "fake_platform.hpp"
+#include "../platform/fake_platform.hpp"
 #include "output.hpp"
 #include "records.hpp"
-#include "text_helpers.hpp"
+#include "../text/text_helpers.hpp"
 
 namespace {
 
@@ -321,5 +321,60 @@ TEST(Run, ReportOfAFailedWriteGoesToStandardOutputWhenItTakesIt) {
     EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
     EXPECT_EQ(fake::world.console, "");
 }
+
+// Splitting a second tail keeps nothing of the first; a tag typed with
+// blanks inside its three characters.
+struct SecondSplitCase {
+    const char* first;
+    const char* second;
+    const char* tag;
+    const char* name;
+};
+
+void PrintTo(const SecondSplitCase& c, std::ostream* os) { *os << '[' << c.first << "] then [" << c.second << ']'; }
+
+class SplitTailTwice : public testing::TestWithParam<SecondSplitCase> {};
+
+TEST_P(SplitTailTwice, KeepsNothingOfTheFirstTail) {
+    const SecondSplitCase& c = GetParam();
+    split_command_tail(as_text(c.first));
+    split_command_tail(as_text(c.second));
+    EXPECT_EQ(as_string(optionTag), c.tag);
+    EXPECT_EQ(as_string(inputName), c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitTailTwice,
+                         testing::Values(SecondSplitCase{" a.txt /xyz", " b.txt", "", "B.TXT"},
+                                         SecondSplitCase{" a.txt /xyz", " b.txt /q", "Q ", "B.TXT"},
+                                         SecondSplitCase{" a-long-name.txt", " b", "", "B"},
+                                         SecondSplitCase{" a.txt /x", "", "", ""},
+                                         SecondSplitCase{" /abc", " c.txt /", " ", "C.TXT"}));
+
+struct TagCase {
+    const char* tail;
+    const char* tag;
+};
+
+void PrintTo(const TagCase& c, std::ostream* os) { *os << '[' << c.tail << ']'; }
+
+class TagBlanks : public testing::TestWithParam<TagCase> {};
+
+// The tag is the three characters after the slash, trimmed, and a blank.
+TEST_P(TagBlanks, AreTrimmedFromTheThreeCharacters) {
+    const TagCase& c = GetParam();
+    split_command_tail(as_text(c.tail));
+    EXPECT_EQ(as_string(optionTag), c.tag);
+    EXPECT_EQ(as_string(inputName), "LIST.TXT");
+
+    fake::reset("X.Y z\r\n");
+    EXPECT_EQ(fake::run_program(c.tail), 0);
+    EXPECT_EQ(fake::world.out, records::shown(std::string("x       .y   ") + c.tag + "z"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TagBlanks,
+                         testing::Values(TagCase{" list.txt /ab ", "AB "}, TagCase{" list.txt /a  ", "A "},
+                                         TagCase{" list.txt /ab c", "AB "}, TagCase{" list.txt /  a", "A "},
+                                         TagCase{" list.txt / a ", "A "}, TagCase{" list.txt /ab\t", "AB\t "},
+                                         TagCase{" list.txt /   ", " "}));
 
 }  // namespace

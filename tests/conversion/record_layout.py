@@ -16,7 +16,7 @@ import ast
 import pathlib
 import re
 
-HEADER = pathlib.Path(__file__).resolve().parents[1] / "src" / "conversion.hpp"
+HEADER = pathlib.Path(__file__).resolve().parents[2] / "src" / "conversion.hpp"
 
 _STRUCT = re.compile(r"struct\s+ListingRecord\s*\{(.*?)\n\};", re.S)
 _MEMBER = re.compile(r"static\s+constexpr\s+[\w:<>\s]+?\b(\w+)\s*(?:=\s*([^;]+?)|\{([^}]*)\})\s*;")
