@@ -216,7 +216,7 @@ fuzz:
 # checked-in checks, on the sources in a compile-commands build. Quiet when
 # it passes: each clang-tidy's output is kept back and shown only when it
 # finds something.
-LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp tests/platform/dos/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/%/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
+LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp tests/platform/dos/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/text/compile_fail/% tests/io/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
 MINGW_CXX = x86_64-w64-mingw32-g++-posix
 DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON VERSION,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "check.hpp"
-#include "platform/fake_platform.hpp"
 #include "io/input_file.hpp"
 #include "io/line_model.hpp"
 #include "io/read_loop.hpp"
+#include "platform/fake_platform.hpp"
 
 namespace {
 

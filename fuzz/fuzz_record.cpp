@@ -9,8 +9,8 @@
 
 #include "check.hpp"
 #include "conversion.hpp"
-#include "platform/fake_platform.hpp"
 #include "conversion/records.hpp"
+#include "platform/fake_platform.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using R = ListingRecord;

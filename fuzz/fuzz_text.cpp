@@ -13,9 +13,9 @@
 
 #include "check.hpp"
 #include "platform/fake_platform.hpp"
-#include "text/text_ops.hpp"
 #include "text/text_helpers.hpp"
 #include "text/text_model.hpp"
+#include "text/text_ops.hpp"
 
 namespace {
 

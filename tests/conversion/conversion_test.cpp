@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "conversion.hpp"
 #include "../platform/fake_platform.hpp"
+#include "../text/text_helpers.hpp"
+#include "conversion.hpp"
 #include "output.hpp"
 #include "records.hpp"
-#include "../text/text_helpers.hpp"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "startup.hpp"
 #include "../text/text_helpers.hpp"
+#include "startup.hpp"
 
 namespace {
 

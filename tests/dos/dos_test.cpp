@@ -1017,17 +1017,17 @@ std::string leave_room_for_part_of_the_last(Session& session, const PartOfTheLas
         return failure + " (no free bytes or no cluster size" + where + ")";
     }
     long clusters = 0;
-    while (clusters < static_cast<long>(recordSize) &&
-           (empty - clusters * cluster) % recordSize != static_cast<long>(p.bytes)) {
+    while (clusters < static_cast<long>(records::size) &&
+           (empty - clusters * cluster) % records::size != static_cast<long>(p.bytes)) {
         ++clusters;
     }
     failure = pad_image(session, drive, static_cast<std::size_t>(clusters * cluster));
     const long room = free_bytes(session, drive);
-    if (!failure.empty() || room <= 0 || room % recordSize != static_cast<long>(p.bytes)) {
+    if (!failure.empty() || room <= 0 || room % records::size != static_cast<long>(p.bytes)) {
         return failure + " (the free bytes" + where + " are not " + std::to_string(p.bytes) + " past whole records)";
     }
     std::string list;
-    for (long line = 0; line <= room / static_cast<long>(recordSize); ++line) {
+    for (long line = 0; line <= room / static_cast<long>(records::size); ++line) {
         list.append("F").append(std::to_string(100000 + line)).append(".TXT record ");
         list.append(std::to_string(line)).append("\r\n");
     }
@@ -1056,7 +1056,7 @@ protected:
     // 64 of 65 bytes, and 1. (A write to a disk already full, which DOSBox
     // gets wrong, is the FreeDOS session's.)
     static inline std::vector<PartOfTheLast> runs = {
-        {.bytes = recordSize - 1, .run = {.drive = 'A', .tail = "allbut1.txt", .start = {10, 40}}},
+        {.bytes = records::size - 1, .run = {.drive = 'A', .tail = "allbut1.txt", .start = {10, 40}}},
         {.bytes = 1, .run = {.drive = 'B', .tail = "onebyte.txt", .start = {24, 0}}},
     };
 };
@@ -1070,7 +1070,7 @@ TEST_F(PartOfTheLastSession, AShortWriteOfTheLastRecordIsAFullDiskWithLevel2) {
         ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
         ASSERT_EQ(p.run.host.status, 0);
         const auto room = static_cast<std::size_t>(p.run.freeBytes);
-        EXPECT_EQ(p.run.host.out.size(), (room / recordSize + 1) * recordSize);
+        EXPECT_EQ(p.run.host.out.size(), (room / records::size + 1) * records::size);
         EXPECT_EQ(kept->size(), room);
         EXPECT_TRUE(same_bytes(p.run.host.out.substr(0, room), *kept));
         ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";

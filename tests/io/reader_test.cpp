@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "exit.hpp"
 #include "../platform/failure_report.hpp"
 #include "../platform/fake_platform.hpp"
+#include "exit.hpp"
 #include "io/input_file.hpp"
 #include "line_model.hpp"
 #include "read_loop.hpp"

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
+#include "../../conversion/records.hpp"
+#include "../failure_report.hpp"
+#include "../short_writes.hpp"
 #include "console.hpp"
 #include "conversion.hpp"
 #include "exit.hpp"
-#include "../failure_report.hpp"
 #include "machine.hpp"
 #include "record_write.hpp"
-#include "../../conversion/records.hpp"
-#include "../short_writes.hpp"
 #include "startup.hpp"
 
 extern "C" [[noreturn]] void dos_main();
@@ -239,9 +239,9 @@ INSTANTIATE_TEST_SUITE_P(ShortWrites, DosWrites, testing::ValuesIn(whole_write_c
 
 // A name that is empty, or only a tag with nothing before it, is never
 // handed to DOS: no open call at all, then the usage message, ERRORLEVEL 1.
-const std::string usageText =
-    "\nfolian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records"
-    "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+const std::string usageText = "\nfolian " FOLIAN_VERSION
+                              ": turns a file-description list into 65-byte listing records"
+                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
 
 TEST(DosNames, AnEmptyNameOpensNothingAndGivesTheUsage) {
     const auto status = static_cast<int>(ExitStatus::usage);

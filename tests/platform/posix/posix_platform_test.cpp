@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion.hpp"
-#include "../failure_report.hpp"
-#include "platform/platform.hpp"
-#include "../short_writes.hpp"
-#include "startup.hpp"
 #include "../../text/text_helpers.hpp"
+#include "../failure_report.hpp"
+#include "../short_writes.hpp"
+#include "conversion.hpp"
+#include "platform/platform.hpp"
+#include "startup.hpp"
 
 namespace {
 

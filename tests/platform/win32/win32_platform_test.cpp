@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.hpp"
 #include "../short_writes.hpp"
+#include "platform/platform.hpp"
 
 namespace {
 
