@@ -105,7 +105,10 @@ FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
 }
 
 // At most count characters of source from position start on; empty for a
-// start below 1 or past the end.
+// start below 1 or past the end. The count is read unsigned, so a count
+// made as a difference of positions that comes out negative, as
+// spacePos - 1 does where the line has no blank (spacePos 0), stands for
+// 65536 + it: more than any text holds, that is the rest of the source.
 inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) noexcept {
     if (start < 1 || start > source.length) {
         return text_detail::piece(source, 0, 0);
