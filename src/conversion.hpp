@@ -41,16 +41,17 @@ extern InputFile inputFile;
 bool split_command_tail(TextRef commandTail);
 // Turns lineText into the 65-character recordText: the separators; the
 // description field; name and extension, each lowered and filled with
-// blanks to its width; and the record joined from them. Folded into the
+// blanks to its width; and the record joined from them. The widths are
+// given as Widths, so that the joins know the most they hold. Folded into the
 // loop that runs it for every line, which then saves and restores its
 // registers once a run rather than once a line.
 [[gnu::always_inline]] inline void convert_line() {
     using R = ListingRecord;
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
-    descField =
-        text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), R::descWidth))),
-                    text_spaces(R::descWidth));
+    descField = text_concat(
+        text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), Width<R::descWidth>{}))),
+        text_spaces(Width<R::descWidth>{}));
     // The counts below are differences of positions. With no blank after
     // the "." (spacePos 0, or before dotPos) workNum is negative, and with
     // no blank at all spacePos - 1 is -1: text_sub reads such a count as
@@ -63,8 +64,8 @@ bool split_command_tail(TextRef commandTail);
         nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
         extField = "";
     }
-    nameField = text_concat(text_lower(nameField), text_spaces(R::nameWidth));
-    extField = text_concat(text_lower(extField), text_spaces(R::extWidth));
+    nameField = text_concat(text_lower(nameField), text_spaces(Width<R::nameWidth>{}));
+    extField = text_concat(text_lower(extField), text_spaces(Width<R::extWidth>{}));
     recordText = text_concat(
         text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
                     text_char(characters::cr)),

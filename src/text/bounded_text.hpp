@@ -19,6 +19,22 @@ using Count = std::uint16_t;
 // No text, intermediate results included, holds more than this.
 inline constexpr std::uint8_t textLimit = 255;
 
+// A count known when the program is compiled, as a field's width is: it
+// stands for K wherever a number does. text_sub and text_spaces given one
+// know from its type the most characters they give, so a join of their
+// results that can't reach 255 characters compiles no check of its length.
+template <std::uint8_t K>
+struct Width {
+    constexpr operator std::uint8_t() const noexcept { return K; }
+};
+
+// The most characters a count can ask for, as far as the compiler knows:
+// a Width's number, all that a text holds for any other.
+template <class C>
+inline constexpr std::uint8_t mostOf = textLimit;
+template <std::uint8_t K>
+inline constexpr std::uint8_t mostOf<Width<K>> = K;
+
 // The characters of some text, borrowed for the length of a call.
 struct TextRef {
     const char* chars;

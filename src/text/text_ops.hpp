@@ -13,6 +13,7 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstring>
 #include <type_traits>
 
@@ -118,15 +119,12 @@ inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) 
     return text_detail::piece(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
 }
 
-// A piece of a text variable, as text_sub of a text variable gives it: it
-// knows the text it lies in.
-template <std::uint8_t N>
-using SubOf = TextPiece<N, 0, Lies::inText, N>;
-
-// The same of a text variable: a piece that knows the text it lies in.
-template <std::uint8_t N>
-inline SubOf<N> text_sub(const BoundedText<N>& source FOLIAN_BORROWED, Pos start, Count count) noexcept {
-    const TextRef got = text_sub(TextRef(source), start, count);
+// The same of a text variable: a piece that knows the text it lies in,
+// and holds at most what the text holds, or what a Width count asks for.
+template <std::uint8_t N, std::convertible_to<Count> C>
+inline TextPiece<(mostOf<C> < N ? mostOf<C> : N), 0, Lies::inText, N> text_sub(
+    const BoundedText<N>& source FOLIAN_BORROWED, Pos start, C count) noexcept {
+    const TextRef got = text_sub(TextRef(source), start, static_cast<Count>(count));
     return {got.chars, got.length, &source};
 }
 
@@ -168,8 +166,11 @@ template <TextPart P>
 requires(P::where == Lies::inText) inline P text_trim(P text) noexcept { return text_trim_left(text_trim_right(text)); }
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
-// constant, so nothing is copied to make it.
-inline TextPiece<textLimit, textLimit, Lies::apart, 0, true> text_spaces(Count n) noexcept {
+// constant, so nothing is copied to make it. Given a Width, the piece
+// knows it holds no more than that.
+template <std::convertible_to<Count> C>
+inline TextPiece<mostOf<C>, textLimit, Lies::apart, 0, true> text_spaces(C count) noexcept {
+    const auto n = static_cast<Count>(count);
     return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
 }
 

@@ -9,8 +9,10 @@
 //                is a line on standard output, then a last line says what
 //                was run. ERRORLEVEL 0 when none differs, 1 otherwise.
 //
-// Pieces of a line of several lengths, whose bytes behind the length are
-// those of a longer value before, from every place and of several counts.
+// The fields are filled with blanks as FOLIAN.COM fills them, by a count
+// known when compiling (a Width). Pieces of a line of several lengths,
+// whose bytes behind the length are those of a longer value before, from
+// every place and of several counts.
 #include <cstdint>
 #include <initializer_list>
 
@@ -101,9 +103,9 @@ struct Plain {
         field.blanks(width);
         return field;
     };
-    storeName = text_concat(text_lower(storeName), text_spaces(8));
+    storeName = text_concat(text_lower(storeName), text_spaces(Width<8>{}));
     check_store("name lowered and filled", storeName, 8, lowered_and_filled(8), n, start, count);
-    storeExt = text_concat(text_lower(storeExt), text_spaces(3));
+    storeExt = text_concat(text_lower(storeExt), text_spaces(Width<3>{}));
     check_store("extension lowered and filled", storeExt, 3, lowered_and_filled(3), n, start, count);
     Plain desc{};
     desc.sub(longest, n, start, count < 50 ? count : 50);
@@ -114,9 +116,14 @@ struct Plain {
         field.bytes[field.length++] = desc.bytes[i];
     }
     field.blanks(50);
-    storeDesc = text_concat(
-        text_concat(storeTag, text_trim(text_sub(storeLine, at, static_cast<Count>(count < 50 ? count : 50)))),
-        text_spaces(50));
+    if (count >= 50) {
+        // As convert_line takes it: the window's width known when compiling.
+        storeDesc = text_concat(text_concat(storeTag, text_trim(text_sub(storeLine, at, Width<50>{}))),
+                                text_spaces(Width<50>{}));
+    } else {
+        storeDesc = text_concat(text_concat(storeTag, text_trim(text_sub(storeLine, at, static_cast<Count>(count)))),
+                                text_spaces(Width<50>{}));
+    }
     check_store("description field", storeDesc, 50, field, n, start, count);
 }
 
