@@ -267,11 +267,13 @@ FOLIAN_FOLDED Word blank_behind(Word word, std::uint8_t n) noexcept {
 
 #if defined(__SSE2__)
 
-// The offset of the first byte c among the n bytes at chars, n when there
-// is none: sixteen bytes a compare where there are that many, else a word
-// at a time; the last step ends at n (it may look again at bytes that the
-// step before passed, which hold no c). Only the n bytes are read.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
+// The place, counted from 1, of the first byte c among the n bytes at
+// chars, 0 when there is none: sixteen bytes a compare where there are
+// that many, else a word at a time; the last step ends at n (it may look
+// again at bytes that the step before passed, which hold no c). Only the n
+// bytes are read. Each hit gives its place where it is found, so no offset
+// is turned into a place and checked against n afterwards.
+FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
     if (n < 16) {
         // A byte of word ^ pattern that is 0 is a hit. The test may also
         // mark bytes behind a hit, never one before it, so on a machine
@@ -281,10 +283,10 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
         if (n < sizeof(Word)) {
             for (std::uint8_t at = 0; at < n; ++at) {
                 if (chars[at] == c) {
-                    return at;
+                    return static_cast<std::int16_t>(at + 1);
                 }
             }
-            return n;
+            return 0;
         }
         const Word pattern = ones<Word> * static_cast<unsigned char>(c);
         std::uint8_t at = 0;
@@ -294,10 +296,10 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
             const Word x = word ^ pattern;
             const Word hits = (x - ones<Word>)&~x & (ones<Word> * 0x80);
             if (hits != 0) {
-                return static_cast<std::uint8_t>(at + std::countr_zero(hits) / 8);
+                return static_cast<std::int16_t>(at + std::countr_zero(hits) / 8 + 1);
             }
             if (at + sizeof word == n) {
-                return n;
+                return 0;
             }
             at = static_cast<std::uint8_t>(n - sizeof word);
         }
@@ -308,10 +310,10 @@ FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) 
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
         const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
         if (hits != 0) {
-            return static_cast<std::uint8_t>(at + std::countr_zero(hits));
+            return static_cast<std::int16_t>(at + std::countr_zero(hits) + 1);
         }
         if (at + 16 == n) {
-            return n;
+            return 0;
         }
         at = at + 32 <= n ? static_cast<std::uint8_t>(at + 16) : static_cast<std::uint8_t>(n - 16);
     }
@@ -344,20 +346,11 @@ FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) n
 #else
 
 // The same by the C library's memchr.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const void* const hit = std::memchr(chars, c, n);
-    return hit == nullptr ? n : static_cast<std::uint8_t>(static_cast<const char*>(hit) - chars);
-}
-
-#endif
-
-#if defined(__SSE2__) || !defined(__i386__)
-// The place, counted from 1, of the first byte c among the n bytes at
-// chars, 0 when there is none.
 FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const std::uint8_t at = offset_of(c, chars, n);
-    return at == n ? std::int16_t{0} : static_cast<std::int16_t>(at + 1);
+    const void* const hit = std::memchr(chars, c, n);
+    return hit == nullptr ? std::int16_t{0} : static_cast<std::int16_t>(static_cast<const char*>(hit) - chars + 1);
 }
+
 #endif
 
 }  // namespace text_detail
