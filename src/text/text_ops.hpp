@@ -63,9 +63,8 @@ public:
 };
 // (text_upper of a text_upper is deduced as the inner one, which the
 // language prefers, and gives the same characters.)
-template <class T>
-requires text_detail::Operand<T> text_upper(T&&)
-->text_upper<std::remove_cvref_t<T>>;
+template <text_detail::Operand T>
+text_upper(T&&) -> text_upper<std::remove_cvref_t<T>>;
 
 // The letters A to Z become a to z; nothing else changes.
 template <class T>
@@ -74,9 +73,8 @@ public:
     FOLIAN_FOLDED explicit text_lower(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
         : Unstored<MappedText<PieceOf<T>, 'A', 'Z'>>({as_piece(text)}) {}
 };
-template <class T>
-requires text_detail::Operand<T> text_lower(T&&)
-->text_lower<std::remove_cvref_t<T>>;
+template <text_detail::Operand T>
+text_lower(T&&) -> text_lower<std::remove_cvref_t<T>>;
 
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
@@ -190,6 +188,5 @@ public:
     FOLIAN_FOLDED text_concat(text_detail::Taken<A> first FOLIAN_BORROWED, text_detail::Taken<B> second FOLIAN_BORROWED)
         : Unstored<JoinedText<PieceOf<A>, PieceOf<B>>>({as_piece(first), as_piece(second)}) {}
 };
-template <class A, class B>
-requires text_detail::Operand<A> && text_detail::Operand<B> text_concat(A&&, B&&)
-->text_concat<std::remove_cvref_t<A>, std::remove_cvref_t<B>>;
+template <text_detail::Operand A, text_detail::Operand B>
+text_concat(A&&, B&&) -> text_concat<std::remove_cvref_t<A>, std::remove_cvref_t<B>>;
