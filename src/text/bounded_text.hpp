@@ -142,7 +142,7 @@ public:
         using Word = text_detail::WordFor<N>;
         if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1) {
             // A piece of the line into the name or the extension
-            // (TextSubOfAText, ConversionTest).
+            // (ConvertLine, TextSubOfAText).
             if (value.readable_bytes() >= sizeof(Word)) {
                 Word word = 0;
                 std::memcpy(&word, value.chars, sizeof word);
@@ -222,10 +222,10 @@ private:
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
         if constexpr (N <= 8) {
-            // Also a piece of this very text (TextSelfStore's shiftedPart).
+            // Also a piece of this very text (TextSelfStore, BoundedText).
             text_detail::move_chars<Most>(chars_, value.chars, count);
         } else if (text_detail::starts_in(value.chars, chars_, N + 1)) {
-            std::memmove(chars_, value.chars, count);  // a piece of this very text
+            std::memmove(chars_, value.chars, count);  // a piece of this very text (SplitTail, TextSelfStore)
         } else {
             text_detail::copy_chars<Most>(chars_, value.chars, count);
         }
@@ -251,8 +251,8 @@ private:
         }
         using P = std::remove_cvref_t<decltype(piece)>;
         if constexpr (N <= text_detail::fixedMost && requires { requires P::endsInBlanks; }) {
-            // A field filled with blanks: the record's three (TextBlankStore,
-            // ConversionTest).
+            // A field filled with blanks: the record's three (ConvertLine,
+            // TextBlankStore).
             length_ = piece.template store_ending_in_blanks<N>(chars_, this);
             chars_[length_] = '\0';
             return;

@@ -141,7 +141,7 @@ struct TextPiece {
     FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
         if (stands_at<At>(to, target)) {
-            return to + n;  // already in place (TextSelfStore's leadingPartInPlace)
+            return to + n;  // already in place (TextSelfStore, TextBlankStore)
         }
         return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room, Exact)>(
             to, chars, n);
@@ -183,20 +183,19 @@ FOLIAN_FOLDED std::uint8_t store_ending_in_blanks(const Join& join, char* chars,
     const std::uint8_t blanks = join.second.length;
     std::size_t at = 0;
     if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1 && A::most <= N && WordPiece<A, Word>) {
-        // The name and the extension lowered (ConversionTest,
-        // TextBlankStore's lowerOfItself).
+        // The name and the extension lowered (ConvertLine,
+        // TextBlankStore).
         at = join.first.size();
         const Word word = blank_behind(first_word<Word>(join.first), static_cast<std::uint8_t>(at));
         std::memcpy(chars, &word, sizeof word);
     } else {
         if (join.first.clashes(target, chars, chars + N + 1, false)) {
             // A piece of this very text: the blanks would overwrite it
-            // (TextBlankStore's partOfItself).
+            // (TextBlankStore).
             char* const end = join.template put_into<0, N>(chars, chars + N, target);
             return static_cast<std::uint8_t>(end - chars);
         }
-        // The description field (ConversionTest, TextBlankStore's
-        // smallThenTrimmed).
+        // The description field (ConvertLine, TextBlankStore).
         std::memset(chars, characters::blank, N);
         at = static_cast<std::size_t>(join.first.template put_into<0, N, true>(chars, chars + N, target) - chars);
     }
@@ -274,7 +273,7 @@ struct MappedText {
     FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
         if constexpr (!requires { source.chars; }) {
             // A piece made of pieces: mapped where it has been stored
-            // (TextCaseOfShapes, TextSelfStore's lowerOfJoinWithPart).
+            // (TextCaseOfShapes, TextSelfStore).
             char* const from = to;
             to = source.template put_into<At, Room, Exact>(to, end, target);
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
@@ -283,10 +282,11 @@ struct MappedText {
             const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, source.length);
             if constexpr (At + most > Room) {
                 // A piece that may be cut: byte by byte, for where it can
-                // start in the target is not known (TextCaseOfShapes at
-                // capacities 1 to 9).
+                // start in the target is not known (TextSelfStore,
+                // TextStore).
                 return text_detail::put_mapped_bytes<From, To, (most < Room ? most : Room)>(to, source.chars, n);
             } else {
+                // A piece that fits (SplitTail, TextCaseOfShapes).
                 return text_detail::put_mapped<From, To, most, P::readable, text_detail::writable(At, Room, Exact)>(
                     to, source.chars, n);
             }

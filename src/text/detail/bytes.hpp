@@ -162,19 +162,20 @@ template <std::size_t Most, std::size_t Readable, std::size_t Writable>
 FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexcept {
     constexpr std::size_t word = Most <= 4 ? 4 : 8;
     if constexpr (Most <= 8 && word <= Readable && word <= Writable) {
-        // A small text whole, or a constant, into a field: the record's
-        // name and extension (ConversionTest, TextStore).
+        // A small text whole, or a constant, with room behind it: the
+        // record's name, extension and "." (ConvertLine, TextStore).
         std::memcpy(to, from, word);
     } else if constexpr (Most <= fixedMost && Most <= Readable && Most <= Writable) {
         // A whole text of up to 64, or a constant, with room behind it:
-        // the description field into the record (ConversionTest).
+        // the description field into the record (ConvertLine, TextWidth).
         copy_chars<Most>(to, from, Most);
     } else if constexpr (Most > 32) {
         // A piece whose length is known at run time only, of up to 50 or
-        // more: the trimmed description (ConversionTest, TextBlankStore).
+        // more: the trimmed description (ConvertLine, TextBlankStore).
         copy_chars_folded<Most>(to, from, n);
     } else {
-        // Any other piece of up to 32 (TextShapes, TextSubOfAText).
+        // Any other piece of up to 32: the tag (SplitTail, TextSelfStore,
+        // TextSubOfAText).
         copy_chars<Most>(to, from, n);
     }
     return to + n;
@@ -231,7 +232,8 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
             if (n >= 4) {
                 // Whole steps, the last one ending at n. Where it overlaps
                 // the step before, the bytes are mapped again, which
-                // changes nothing: a mapped letter lies outside From to To.
+                // changes nothing: a mapped letter lies outside From to To
+                // (SplitTail's upper-cased tail, TextCaseOfShapes).
                 for (std::size_t i = 0; i + 4 < n && i + 4 < Most; i += 4) {
                     put_mapped_quad<From, To>(to + i, from + i);
                 }
@@ -239,6 +241,7 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
                 return to + n;
             }
         }
+        // Fewer than four (SplitTail, TextCaseOfShapes).
         return put_mapped_bytes<From, To, (Most < 3 ? Most : 3)>(to, from, n);
     }
 }
