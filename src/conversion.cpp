@@ -22,7 +22,9 @@ namespace {
 constexpr TextRef banner = "folian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records";
 constexpr TextRef usageLine = "    Usage: folian inpfile [ > outfile ] [/xxx]";
 
-constexpr Count tagChars = 3;
+// The most characters of the tag taken after the slash: what optionTag
+// holds but the blank behind them.
+constexpr Count tagChars = decltype(optionTag)::capacity - 1;
 
 void show_usage() noexcept {
     console_print(banner);

@@ -5,25 +5,27 @@
 #include "exit.hpp"
 #include "io/input_file.hpp"
 #include "text/bounded_text.hpp"
+#include "text/characters.hpp"
 #include "text/text_ops.hpp"
 
-// One record a line. Bytes, from 0: base name 0-7, "." 8, extension 9-11,
-// blank 12, description field 13-62 (tag first), CR 63, LF 64.
+// One record a line, its fields in this order: the base name, a ".", the
+// extension, a blank, the description field (tag first), then CR and LF.
+// Each field's width is stated here, and each place follows from them.
 struct ListingRecord {
     static constexpr std::uint8_t nameWidth = 8;
     static constexpr std::uint8_t extWidth = 3;
     static constexpr std::uint8_t descWidth = 50;
-    static constexpr std::uint8_t extAt = nameWidth + 1;
-    static constexpr std::uint8_t descAt = extAt + extWidth + 1;
-    static constexpr std::uint8_t size = descAt + descWidth + 2;
+    static constexpr std::uint8_t extAt = nameWidth + 1;          // behind the name and its "."
+    static constexpr std::uint8_t descAt = extAt + extWidth + 1;  // behind the extension and its blank
+    static constexpr std::uint8_t size = descAt + descWidth + 2;  // and CR LF
 };
-static_assert(ListingRecord::size == 65, "a listing record is 65 bytes: 8, \".\", 3, blank, 50, CR LF");
+static_assert(ListingRecord::size == 65, "a listing record is 65 bytes");
 
 // The program-wide state of the run. Texts start empty, numbers at 0.
-// The three fields take their capacities (8, 3 and 50) from the record's
-// layout, so that the two can't disagree.
+// The three fields take their capacities from the record's layout, so
+// that the two can't disagree.
 extern BoundedText<255> lineText;                        // the command tail, then the current line
-extern BoundedText<4> optionTag;                         // empty, or 1-3 characters and a blank
+extern BoundedText<4> optionTag;                         // empty, or the tag and a blank behind it
 extern BoundedText<66> inputName;                        // the name of the description list
 extern BoundedText<ListingRecord::nameWidth> nameField;  // the line's base name, blank-filled
 extern BoundedText<ListingRecord::extWidth> extField;    // the line's extension, blank-filled
@@ -39,16 +41,21 @@ extern InputFile inputFile;
 bool split_command_tail(TextRef commandTail);
 // Turns lineText into the 65-character recordText: the separators; the
 // description field; name and extension, each lowered and filled with
-// blanks to its width; and the record joined from them. Folded into the
+// blanks to its width; and the record joined from them. The widths are
+// given as Widths, so that the joins know the most they hold. Folded into the
 // loop that runs it for every line, which then saves and restores its
 // registers once a run rather than once a line.
 [[gnu::always_inline]] inline void convert_line() {
     using R = ListingRecord;
     dotPos = text_find(".", lineText);
     spacePos = text_find(" ", lineText);
-    descField =
-        text_concat(text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), R::descWidth))),
-                    text_spaces(R::descWidth));
+    descField = text_concat(
+        text_concat(optionTag, text_trim(text_sub(lineText, static_cast<Pos>(spacePos + 1), Width<R::descWidth>{}))),
+        text_spaces(Width<R::descWidth>{}));
+    // The counts below are differences of positions. With no blank after
+    // the "." (spacePos 0, or before dotPos) workNum is negative, and with
+    // no blank at all spacePos - 1 is -1: text_sub reads such a count as
+    // the rest of the line, so the extension, or the name, runs to its end.
     if (dotPos > 0) {
         nameField = text_sub(lineText, 1, static_cast<Count>(dotPos - 1));
         workNum = static_cast<Pos>(spacePos - dotPos - 1);
@@ -57,12 +64,12 @@ bool split_command_tail(TextRef commandTail);
         nameField = text_sub(lineText, 1, static_cast<Count>(spacePos - 1));
         extField = "";
     }
-    nameField = text_concat(text_lower(nameField), text_spaces(R::nameWidth));
-    extField = text_concat(text_lower(extField), text_spaces(R::extWidth));
+    nameField = text_concat(text_lower(nameField), text_spaces(Width<R::nameWidth>{}));
+    extField = text_concat(text_lower(extField), text_spaces(Width<R::extWidth>{}));
     recordText = text_concat(
         text_concat(text_concat(text_concat(text_concat(text_concat(nameField, "."), extField), " "), descField),
-                    text_char(13)),
-        text_char(10));
+                    text_char(characters::cr)),
+        text_char(characters::lf));
 }
 
 // The whole run; gives the status the process ends with.

@@ -3,13 +3,14 @@
 #include "conversion.hpp"
 #include "exit.hpp"
 #include "platform/platform.hpp"
+#include "text/characters.hpp"
 
 namespace {
 
 // The length of the typed text in bytes: up to the first CR or LF.
 std::size_t typed_length(const char* bytes, std::size_t count) noexcept {
     std::size_t n = 0;
-    while (n < count && bytes[n] != '\r' && bytes[n] != '\n') {
+    while (n < count && bytes[n] != characters::cr && bytes[n] != characters::lf) {
         ++n;
     }
     return n;

@@ -4,36 +4,34 @@
 // their callers.
 //
 // Operations that only pick a piece of their source (text_sub and the
-// trims) give a TextRef into it, text_spaces and text_char a constant, and
-// text_concat, text_upper and text_lower a result that is made only when it
-// is stored (text_pieces.hpp): nothing is copied until then. Such a result
-// lives as long as its sources do, so use it in the same expression or
-// store it in a text.
+// trims) give a TextRef into it, or of a text variable a piece of it;
+// text_spaces and text_char a constant piece; and text_concat, text_upper
+// and text_lower a result that is made only when it is stored
+// (text_pieces.hpp): nothing is copied until then. Such a result lives as
+// long as its sources do, so use it in the same expression or store it in
+// a text.
 #pragma once
 
 #include <array>
-#include <bit>
+#include <concepts>
 #include <cstring>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <type_traits>
 
 #include "text/bounded_text.hpp"
+#include "text/characters.hpp"
+#include "text/detail/bytes.hpp"
 #include "text/text_pieces.hpp"
 
 namespace text_detail {
 
-inline constexpr char tab = '\t';
-
 inline constexpr auto blanks = [] {
     std::array<char, textLimit> run{};
-    run.fill(blank);
+    run.fill(characters::blank);
     return run;
 }();
 
 // Every character once, at the index of its own code.
-inline constexpr auto characters = [] {
+inline constexpr auto everyChar = [] {
     std::array<char, 256> all{};
     for (int b = 0; b < 256; ++b) {
         all[static_cast<std::size_t>(b)] = static_cast<char>(b);
@@ -46,125 +44,37 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
     return {source.chars + first, n};
 }
 
-#if defined(__SSE2__)
-
-// The offset of the first byte c among the n bytes at chars, n when there
-// is none: sixteen bytes a compare where there are that many, else a word
-// at a time; the last step ends at n (it may look again at bytes that the
-// step before passed, which hold no c). Only the n bytes are read.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
-    if (n < 16) {
-        // A byte of word ^ pattern that is 0 is a hit. The test may also
-        // mark bytes behind a hit, never one before it, so on a machine
-        // with SSE2, which is little-endian, the lowest mark is the first.
-        static_assert(std::endian::native == std::endian::little);
-        using Word = std::uint64_t;
-        constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
-        if (n < sizeof(Word)) {
-            for (std::uint8_t at = 0; at < n; ++at) {
-                if (chars[at] == c) {
-                    return at;
-                }
-            }
-            return n;
-        }
-        const Word pattern = ones * static_cast<unsigned char>(c);
-        std::uint8_t at = 0;
-        for (;;) {
-            Word word = 0;
-            std::memcpy(&word, chars + at, sizeof word);
-            const Word x = word ^ pattern;
-            const Word hits = (x - ones) & ~x & (ones * 0x80);
-            if (hits != 0) {
-                return static_cast<std::uint8_t>(at + std::countr_zero(hits) / 8);
-            }
-            if (at + sizeof word == n) {
-                return n;
-            }
-            at = static_cast<std::uint8_t>(n - sizeof word);
-        }
-    }
-    const __m128i pattern = _mm_set1_epi8(c);
-    std::uint8_t at = 0;
-    for (;;) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars + at));
-        const auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, pattern)));
-        if (hits != 0) {
-            return static_cast<std::uint8_t>(at + std::countr_zero(hits));
-        }
-        if (at + 16 == n) {
-            return n;
-        }
-        at = at + 32 <= n ? static_cast<std::uint8_t>(at + 16) : static_cast<std::uint8_t>(n - 16);
-    }
-}
-
-#elif defined(__i386__)
-
-// The 386 without SSE2 (FOLIAN.COM): the place, counted from 1, of the
-// first byte c among the n bytes at chars, 0 when there is none, by one
-// REPNE SCASB in place, with no call to memchr and none of its set-up. The
-// scan stops one past a hit, so that its distance from chars is the place;
-// when there is none, the scan's pointer goes back to chars (an early
-// clobber, so that chars is never given in that register). n is at least 1
-// (text_find asks for no less), so the scan sets the zero flag. The
-// direction flag is clear whenever compiled code runs.
-FOLIAN_FOLDED Pos place_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const char* at = nullptr;
-    std::size_t left = n;
-    asm("movl %3, %0\n\t"
-        "repne scasb\n\t"
-        "je 1f\n\t"
-        "movl %3, %0\n"
-        "1:"
-        : "=&D"(at), "+c"(left)
-        : "a"(c), "ri"(chars)
-        : "memory", "cc");
-    return static_cast<std::uint8_t>(at - chars);
-}
-
-#else
-
-// The same by the C library's memchr.
-FOLIAN_FOLDED std::uint8_t offset_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const void* const hit = std::memchr(chars, c, n);
-    return hit == nullptr ? n : static_cast<std::uint8_t>(static_cast<const char*>(hit) - chars);
-}
-
-#endif
-
-#if defined(__SSE2__) || !defined(__i386__)
-// The place, counted from 1, of the first byte c among the n bytes at
-// chars, 0 when there is none.
-FOLIAN_FOLDED Pos place_of(char c, const char* chars, std::uint8_t n) noexcept {
-    const std::uint8_t at = offset_of(c, chars, n);
-    return at == n ? Pos{0} : static_cast<Pos>(at + 1);
-}
-#endif
-
 }  // namespace text_detail
+
+// text_concat, text_upper and text_lower are class templates, called as
+// functions: the deduction guide below each takes its arguments as they
+// come and gives the class the values' types, and the constructor then
+// takes each value as text_detail::Taken says, a result of another
+// operation by value, anything else borrowed. So each is stated once,
+// whatever the values are; a function template would need one form for
+// each way of taking each argument.
 
 // The letters a to z become A to Z; nothing else changes.
 template <class T>
-requires text_detail::Borrowable<T>
-[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'a', 'z'> text_upper(T&& text FOLIAN_BORROWED) noexcept {
-    return CaseMapped<PieceOf<T>, 'a', 'z'>({as_piece(text)});
-}
-template <TextExpression T>
-[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'a', 'z'> text_upper(T text FOLIAN_BORROWED) noexcept {
-    return CaseMapped<PieceOf<T>, 'a', 'z'>({as_piece(text)});
-}
+class [[nodiscard]] text_upper : public Unstored<MappedText<PieceOf<T>, 'a', 'z'>> {
+public:
+    FOLIAN_FOLDED explicit text_upper(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
+        : Unstored<MappedText<PieceOf<T>, 'a', 'z'>>({as_piece(text)}) {}
+};
+// (text_upper of a text_upper is deduced as the inner one, which the
+// language prefers, and gives the same characters.)
+template <text_detail::Operand T>
+text_upper(T&&) -> text_upper<std::remove_cvref_t<T>>;
 
 // The letters A to Z become a to z; nothing else changes.
 template <class T>
-requires text_detail::Borrowable<T>
-[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'A', 'Z'> text_lower(T&& text FOLIAN_BORROWED) noexcept {
-    return CaseMapped<PieceOf<T>, 'A', 'Z'>({as_piece(text)});
-}
-template <TextExpression T>
-[[nodiscard]] FOLIAN_FOLDED CaseMapped<PieceOf<T>, 'A', 'Z'> text_lower(T text FOLIAN_BORROWED) noexcept {
-    return CaseMapped<PieceOf<T>, 'A', 'Z'>({as_piece(text)});
-}
+class [[nodiscard]] text_lower : public Unstored<MappedText<PieceOf<T>, 'A', 'Z'>> {
+public:
+    FOLIAN_FOLDED explicit text_lower(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
+        : Unstored<MappedText<PieceOf<T>, 'A', 'Z'>>({as_piece(text)}) {}
+};
+template <text_detail::Operand T>
+text_lower(T&&) -> text_lower<std::remove_cvref_t<T>>;
 
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
@@ -194,7 +104,10 @@ FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
 }
 
 // At most count characters of source from position start on; empty for a
-// start below 1 or past the end.
+// start below 1 or past the end. The count is read unsigned, so a count
+// made as a difference of positions that comes out negative, as
+// spacePos - 1 does where the line has no blank (spacePos 0), stands for
+// 65536 + it: more than any text holds, that is the rest of the source.
 inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) noexcept {
     if (start < 1 || start > source.length) {
         return text_detail::piece(source, 0, 0);
@@ -204,17 +117,19 @@ inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) 
     return text_detail::piece(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
 }
 
-// The same of a text variable: a piece that knows the text it lies in.
-template <std::uint8_t N>
-inline SubText<N> text_sub(const BoundedText<N>& source FOLIAN_BORROWED, Pos start, Count count) noexcept {
-    const TextRef got = text_sub(TextRef(source), start, count);
+// The same of a text variable: a piece that knows the text it lies in,
+// and holds at most what the text holds, or what a Width count asks for.
+template <std::uint8_t N, std::convertible_to<Count> C>
+inline TextPiece<(mostOf<C> < N ? mostOf<C> : N), 0, Lies::inText, N> text_sub(
+    const BoundedText<N>& source FOLIAN_BORROWED, Pos start, C count) noexcept {
+    const TextRef got = text_sub(TextRef(source), start, static_cast<Count>(count));
     return {got.chars, got.length, &source};
 }
 
 // Drops trailing blanks only.
 inline TextRef text_trim_right(TextRef text FOLIAN_BORROWED) noexcept {
     std::uint8_t end = text.length;
-    while (end > 0 && text.chars[end - 1] == text_detail::blank) {
+    while (end > 0 && text.chars[end - 1] == characters::blank) {
         --end;
     }
     return text_detail::piece(text, 0, end);
@@ -223,7 +138,7 @@ inline TextRef text_trim_right(TextRef text FOLIAN_BORROWED) noexcept {
 // Drops leading blanks and tabs.
 inline TextRef text_trim_left(TextRef text FOLIAN_BORROWED) noexcept {
     std::uint8_t first = 0;
-    while (first < text.length && (text.chars[first] == text_detail::blank || text.chars[first] == text_detail::tab)) {
+    while (first < text.length && (text.chars[first] == characters::blank || text.chars[first] == characters::tab)) {
         ++first;
     }
     return text_detail::piece(text, first, text.length - first);
@@ -235,58 +150,43 @@ inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_tr
 // The trims of a piece of a text variable: pieces of the same text. The
 // piece is taken by value: what the result borrows is its text, which
 // text_sub marks.
-template <std::uint8_t N>
-inline SubText<N> text_trim_right(SubText<N> text) noexcept {
+template <TextPart P>
+requires(P::where == Lies::inText) inline P text_trim_right(P text) noexcept {
     const TextRef got = text_trim_right(TextRef(text));
     return {got.chars, got.length, text.text};
 }
-template <std::uint8_t N>
-inline SubText<N> text_trim_left(SubText<N> text) noexcept {
+template <TextPart P>
+requires(P::where == Lies::inText) inline P text_trim_left(P text) noexcept {
     const TextRef got = text_trim_left(TextRef(text));
     return {got.chars, got.length, text.text};
 }
-template <std::uint8_t N>
-inline SubText<N> text_trim(SubText<N> text) noexcept {
-    return text_trim_left(text_trim_right(text));
-}
+template <TextPart P>
+requires(P::where == Lies::inText) inline P text_trim(P text) noexcept { return text_trim_left(text_trim_right(text)); }
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
-// constant, so nothing is copied to make it.
-inline BlankText text_spaces(Count n) noexcept {
-    return {{text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit}};
+// constant, so nothing is copied to make it. Given a Width, the piece
+// knows it holds no more than that.
+template <std::convertible_to<Count> C>
+inline TextPiece<mostOf<C>, textLimit, Lies::apart, 0, true> text_spaces(C count) noexcept {
+    const auto n = static_cast<Count>(count);
+    return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
 }
 
 // The one character given by the low 8 bits of code; empty when they are
 // 0. A constant, like text_spaces.
-inline ConstText<1> text_char(Count code) noexcept {
+inline TextPiece<1, 1, Lies::apart> text_char(Count code) noexcept {
     const std::uint8_t b = code & 0xFF;
-    return {text_detail::characters.data() + b, b == 0 ? std::uint8_t{0} : std::uint8_t{1}};
+    return {text_detail::everyChar.data() + b, b == 0 ? std::uint8_t{0} : std::uint8_t{1}};
 }
 
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result: that is checked here, whatever is done
-// with the join. A result passed in is taken by value, as text_upper
-// takes it.
+// with the join.
 template <class A, class B>
-requires text_detail::Borrowable<A> && text_detail::Borrowable<B>
-[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A&& first FOLIAN_BORROWED,
-                                                                         B&& second FOLIAN_BORROWED) {
-    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
-}
-template <TextExpression A, class B>
-requires text_detail::Borrowable<B>
-[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A first FOLIAN_BORROWED,
-                                                                         B&& second FOLIAN_BORROWED) {
-    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
-}
-template <class A, TextExpression B>
-requires text_detail::Borrowable<A>
-[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A&& first FOLIAN_BORROWED,
-                                                                         B second FOLIAN_BORROWED) {
-    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
-}
-template <TextExpression A, TextExpression B>
-[[nodiscard]] FOLIAN_FOLDED TextJoin<PieceOf<A>, PieceOf<B>> text_concat(A first FOLIAN_BORROWED,
-                                                                         B second FOLIAN_BORROWED) {
-    return TextJoin<PieceOf<A>, PieceOf<B>>({as_piece(first), as_piece(second)});
-}
+class [[nodiscard]] text_concat : public Unstored<JoinedText<PieceOf<A>, PieceOf<B>>> {
+public:
+    FOLIAN_FOLDED text_concat(text_detail::Taken<A> first FOLIAN_BORROWED, text_detail::Taken<B> second FOLIAN_BORROWED)
+        : Unstored<JoinedText<PieceOf<A>, PieceOf<B>>>({as_piece(first), as_piece(second)}) {}
+};
+template <text_detail::Operand A, text_detail::Operand B>
+text_concat(A&&, B&&) -> text_concat<std::remove_cvref_t<A>, std::remove_cvref_t<B>>;

@@ -157,6 +157,12 @@ void maps(const std::string& value) {
     EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     out = text_lower(text_upper(text_lower(source)));
     EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    // A mapping of the same mapping (which the language takes as the inner
+    // one) maps once.
+    out = text_lower(text_lower(source));
+    EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    out = text_upper(text_upper(source));
+    EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     for (int k = 0; k <= static_cast<int>(value.size()); ++k) {
         const std::string head = text_model::sub(value, 1, k);
         const std::string tail = text_model::sub(value, k + 1, -1);

@@ -162,6 +162,36 @@ TEST(TextSpaces, GivesThatManyBlanks) {
     EXPECT_EQ(as_string(text_spaces(1000)), std::string(255, ' '));  // all that a text can hold
 }
 
+// A count known when compiling (a Width) gives what the same number
+// gives; the piece or the blanks then know their most characters, and a
+// join of them stores the same (cut where its text is smaller).
+TEST(TextWidth, GivesWhatItsNumberGives) {
+    const Text line("  AB.CD   efgh \t  ");
+    for (Pos start = -1; start <= line.length() + 2; ++start) {
+        EXPECT_EQ(as_string(text_sub(line, start, Width<3>{})), as_string(text_sub(TextRef(line), start, 3))) << start;
+        EXPECT_EQ(as_string(text_trim(text_sub(line, start, Width<50>{}))),
+                  as_string(text_trim(text_sub(TextRef(line), start, 50))))
+            << start;
+    }
+    const BoundedText<4> four("abcd");
+    EXPECT_EQ(as_string(text_sub(four, 2, Width<50>{})), "bcd");  // at most what the text holds
+    EXPECT_EQ(as_string(text_spaces(Width<3>{})), "   ");
+    EXPECT_EQ(as_string(text_spaces(Width<255>{})), std::string(255, ' '));
+
+    BoundedText<50> field("x");
+    field = text_concat(text_concat("ab", text_trim(text_sub(line, 6, Width<50>{}))), text_spaces(Width<50>{}));
+    EXPECT_EQ(as_string(field), "abCD   efgh \t" + std::string(37, ' '));
+    BoundedText<8> name("ReadMe");
+    name = text_concat(text_lower(name), text_spaces(Width<8>{}));
+    EXPECT_EQ(as_string(name), "readme  ");
+    BoundedText<5> five = text_concat("abc", text_spaces(Width<50>{}));
+    EXPECT_EQ(as_string(five), "abc  ");
+    // Pieces whose most characters can reach 255 are still checked.
+    EXPECT_TRUE(fake::fails_with_303(
+        [] { [[maybe_unused]] Text joined = text_concat(text_spaces(Width<200>{}), text_spaces(Width<55>{})); }));
+    EXPECT_EQ(Text(text_concat(text_spaces(Width<200>{}), text_spaces(Width<54>{}))).length(), 254);
+}
+
 TEST(TextChar, TakesTheLowEightBits) {
     EXPECT_EQ(as_string(text_char(13)), "\r");
     EXPECT_EQ(as_string(text_char(10)), "\n");

@@ -5,20 +5,7 @@
 // and restored around a string instruction.
 #include "machine.hpp"
 
-namespace {
-
-inline std::uint16_t offset_of(const void* p) noexcept {
-    return static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(p));
-}
-
-// One call of interrupt 21h with AX, BX, CX and DX as given.
-dos::Result int21(std::uint16_t ax, std::uint16_t bx, std::uint16_t cx, std::uint16_t dx) noexcept {
-    std::uint8_t carry = 0;
-    asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(carry), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory", "cc");
-    return {ax, carry != 0};
-}
-
-}  // namespace
+#include "int21.hpp"
 
 namespace dos {
 

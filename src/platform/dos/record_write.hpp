@@ -1,10 +1,14 @@
 // The record write of the DOS platform. In the program's build
 // (FOLIAN_INLINE_RECORD_WRITE) it is inline in the loop that writes the
-// records: one int 21h, function 40h, to handle 1. Elsewhere (the host
+// records: one int 21h (int21.hpp), function 40h, to handle 1. Elsewhere (the host
 // tests, against stand-in DOS services) it is stdout_write.
 #pragma once
 
 #include "platform/platform.hpp"
+
+#if defined(FOLIAN_INLINE_RECORD_WRITE)
+#include "int21.hpp"
+#endif
 
 namespace platform {
 
@@ -23,13 +27,8 @@ inline ErrorNumber write_outcome(std::uint16_t value, bool failed, std::uint16_t
 
 inline ErrorNumber stdout_write_record(const char* bytes, std::uint16_t count) noexcept {
 #if defined(FOLIAN_INLINE_RECORD_WRITE)
-    std::uint16_t ax = 0x4000;
-    std::uint16_t bx = 1;  // standard output
-    std::uint16_t cx = count;
-    auto dx = static_cast<std::uint16_t>(reinterpret_cast<__UINTPTR_TYPE__>(bytes));
-    std::uint8_t carry = 0;
-    asm volatile("int $0x21\n\tsetc %1" : "+a"(ax), "=qm"(carry), "+b"(bx), "+c"(cx), "+d"(dx) : : "memory", "cc");
-    return write_outcome(ax, carry != 0, count);
+    const dos::Result put = dos::int21(0x4000, 1, count, dos::offset_of(bytes));  // to standard output
+    return write_outcome(put.value, put.failed, count);
 #else
     return stdout_write(bytes, count);
 #endif

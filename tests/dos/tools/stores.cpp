@@ -11,8 +11,10 @@
 //                is a line on standard output, then a last line says what
 //                was run. ERRORLEVEL 0 when none differs, 1 otherwise.
 //
-// Pieces of a line of several lengths, whose bytes behind the length are
-// those of a longer value before, from every place and of several counts.
+// The fields are filled with blanks as FOLIAN.COM fills them, by a count
+// known when compiling (a Width). Pieces of a line of several lengths,
+// whose bytes behind the length are those of a longer value before, from
+// every place and of several counts.
 #include <cstdint>
 #include <initializer_list>
 
@@ -81,19 +83,23 @@ struct Plain {
     Plain field{};
     record_model::put_name(field.bytes, piece.piece());
     field.length = R::nameWidth;
-    storeName = text_concat(text_lower(storeName), text_spaces(R::nameWidth));
+    storeName = text_concat(text_lower(storeName), text_spaces(Width<R::nameWidth>{}));
     check_store("name lowered and filled", storeName, R::nameWidth, field, n, start, count);
     record_model::put_ext(field.bytes, piece.piece());
     field.length = R::extWidth;
-    storeExt = text_concat(text_lower(storeExt), text_spaces(R::extWidth));
+    storeExt = text_concat(text_lower(storeExt), text_spaces(Width<R::extWidth>{}));
     check_store("extension lowered and filled", storeExt, R::extWidth, field, n, start, count);
     // The description field, of the tag and the piece as its window.
     record_model::put_description(field.bytes, {tag, record_model::tagMost}, piece.piece());
     field.length = R::descWidth;
-    storeDesc = text_concat(
-        text_concat(storeTag, text_trim(text_sub(storeLine, at,
-                                                 static_cast<Count>(count < R::descWidth ? count : R::descWidth)))),
-        text_spaces(R::descWidth));
+    if (count >= R::descWidth) {
+        // As convert_line takes it: the window's width known when compiling.
+        storeDesc = text_concat(text_concat(storeTag, text_trim(text_sub(storeLine, at, Width<R::descWidth>{}))),
+                                text_spaces(Width<R::descWidth>{}));
+    } else {
+        storeDesc = text_concat(text_concat(storeTag, text_trim(text_sub(storeLine, at, static_cast<Count>(count)))),
+                                text_spaces(Width<R::descWidth>{}));
+    }
     check_store("description field", storeDesc, R::descWidth, field, n, start, count);
 }
 

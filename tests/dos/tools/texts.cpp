@@ -110,7 +110,7 @@ constinit unsigned copies = 0;
 
 template <std::size_t Most>
 [[gnu::noinline]] void copy_under_test(char* to, const char* from, std::size_t n) noexcept {
-    copy_chars<Most>(to, from, n);
+    text_detail::copy_chars<Most>(to, from, n);
 }
 
 // n bytes at every pair of alignments, by copy_chars<Most>; the target's
