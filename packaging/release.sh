@@ -71,10 +71,12 @@ step() {
         fail "$what failed"
     fi
 }
+# The archives are made without their checks: make release-check checks
+# the files made here.
 step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER"
-step "the Windows zip" make -C "$src" windows-dist
-step "the BBS archive, $bbs" make -C "$src" dos-dist
-step "the FreeDOS package" make -C "$src" freedos MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz"
+step "the Windows zip" make -C "$src" windows-dist-files
+step "the BBS archive, $bbs" make -C "$src" dos-dist-files
+step "the FreeDOS package" make -C "$src" freedos-files MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz"
 
 # The files of an earlier release go only once the new ones are all made.
 # (FOLIA*.ZIP: the BBS archives of any version, and those named FOLIAN.ZIP
