@@ -138,7 +138,7 @@ test-dos: dos host-tools
 
 # FOLIAN.COM's tests on the FreeDOS kernel and its shell FreeCOM, booted
 # under qemu from the FreeDOS floppy FREEDOS_BOOT (by default
-# ../shared/freedos/boot.img beside this tree), in the host build of
+# ../shared/freedos/boot.img beside this tree), in the tests' tree of
 # test-dos: the DOSBox cases again, a full disk in B: and the FreeDOS
 # package run from the PATH (the package as make freedos makes it, whose
 # check is make freedos's). Needs qemu-system-i386 (Debian:
@@ -175,11 +175,12 @@ dos-dist: dos-dist-files
 # manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
 # maintainer is MAINTAINER when given, else the folian developers; its
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
-# Then its check (the checker's own cases run in make test-dos). freedos-files
-# makes the package alone, for make release (make release-check checks what
-# it made) and make test-freedos.
+# Made after the BBS archive, whose program it holds (one DOS build at a
+# time); then its check (the checker's own cases run in make test-dos).
+# freedos-files makes the package alone, for make release (make
+# release-check checks what it made) and make test-freedos.
 FREEDOS_SOURCE ?=
-freedos-files: dos
+freedos-files: dos-dist-files
 	cmake -S . -B $(DOS_BUILD) -DFOLIAN_MAINTAINER="$$MAINTAINER" \
 	  -DFOLIAN_SOURCE="$(if $(FREEDOS_SOURCE),$(abspath $(FREEDOS_SOURCE)))" $(CMAKE_ARGS) > /dev/null
 	cmake --build $(DOS_BUILD) --target freedos_dist
