@@ -5,13 +5,18 @@ JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # This tree's root, whatever the folder make runs in.
 ROOT       := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
 
-.PHONY: all configure demo test test-portable test-clang test-cross cross-host bench install package release release-check windows windows-dist test-windows dos test-dos test-freedos bench-dos dos-dist freedos sanitize memcheck fuzz lint clean
+.PHONY: all configure host-tools demo test test-portable test-clang test-cross bench install package release release-check windows windows-dist windows-dist-files test-windows dos test-dos test-freedos bench-dos dos-dist dos-dist-files freedos freedos-files sanitize memcheck fuzz lint clean
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 configure:
 	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+# The host programs that the cross and DOS builds' tests compare with, from
+# this host build: folian and the list generator gen_list.
+host-tools: configure
+	cmake --build $(BUILD) -j $(JOBS) --target folian gen_list
 
 # The program alone: the demo needs no test and nothing that builds them.
 demo: configure
@@ -42,19 +47,15 @@ test-clang:
 
 # Every test, end-to-end included, in builds for 64-bit ARM and for
 # big-endian IBM Z Linux (clang, GNU ld), run under qemu-user; and their
-# output against a host build's, in $(CROSS_BUILD)/host. One target alone:
+# output against the host build's, $(BUILD). One target alone:
 # make test-cross-s390x-linux-gnu.
 CROSS_BUILD ?= build-cross
 CROSS_TARGETS := aarch64-linux-gnu s390x-linux-gnu
 test-cross: $(addprefix test-cross-,$(CROSS_TARGETS))
 
-cross-host:
-	cmake -S . -B $(CROSS_BUILD)/host -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(CROSS_BUILD)/host -j $(JOBS) --target folian gen_list
-
-test-cross-%: cross-host
+test-cross-%: host-tools
 	cmake -S . -B $(CROSS_BUILD)/$* -DCMAKE_TOOLCHAIN_FILE=cmake/$*.cmake \
-	  -DFOLIAN_HOST_DIR=$(abspath $(CROSS_BUILD)/host) $(CMAKE_ARGS)
+	  -DFOLIAN_HOST_DIR=$(abspath $(BUILD)) $(CMAKE_ARGS)
 	cmake --build $(CROSS_BUILD)/$* -j $(JOBS)
 	ctest --test-dir $(CROSS_BUILD)/$* --output-on-failure -j $(JOBS)
 
@@ -112,12 +113,14 @@ test-windows: windows
 
 # $(WINDOWS_BUILD)/folian-<version>-win64.zip, as Windows users download it:
 # folian.exe (stripped, kept as $(WINDOWS_BUILD)/doc/windows/folian.exe),
-# README.txt (from doc/windows) and LICENSE.txt; then the checker's own
-# tests, and the check of the archive.
+# README.txt (from doc/windows) and LICENSE.txt; then its check (the
+# checker's own cases run in make test-windows). windows-dist-files makes
+# the archive alone, for make release (make release-check checks what it
+# made).
 VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-windows-dist: windows
+windows-dist-files: windows
 	cmake --build $(WINDOWS_BUILD) --target windows_dist
-	python3 tests/dist/check_win64_test.py
+windows-dist: windows-dist-files
 	python3 tests/dist/check_win64.py $(WINDOWS_BUILD)/folian-$(VERSION)-win64.zip --exe $(WINDOWS_BUILD)/doc/windows/folian.exe
 
 # FOLIAN.COM for MS-DOS (a 386 or later), cross-compiled with clang's
@@ -128,25 +131,28 @@ dos:
 	cmake --build $(DOS_BUILD) -j $(JOBS)
 	@echo "$(DOS_BUILD)/FOLIAN.COM: $$(wc -c < $(DOS_BUILD)/FOLIAN.COM) bytes"
 
-# FOLIAN.COM's tests under DOSBox, run from a host build in $(DOS_BUILD)/host
-# that also builds the Linux program to compare with; and the archive's.
-test-dos: dos-dist
-	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) $(CMAKE_ARGS)
+# FOLIAN.COM's tests under DOSBox, and the DOS archives' checkers' own
+# cases, run from $(DOS_BUILD)/host, which builds the tests' driver alone:
+# the Linux program to compare with, and gen_list, are the host build's.
+DOS_TESTS = cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) \
+  -DFOLIAN_HOST_DIR=$(abspath $(BUILD))
+test-dos: dos host-tools
+	$(DOS_TESTS) $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD)/host -j $(JOBS)
 	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -LE freedos
 
 # FOLIAN.COM's tests on the FreeDOS kernel and its shell FreeCOM, booted
 # under qemu from the FreeDOS floppy FREEDOS_BOOT (by default
-# ../shared/freedos/boot.img beside this tree), in the host build of
+# ../shared/freedos/boot.img beside this tree), in the tests' tree of
 # test-dos: the DOSBox cases again, a full disk in B: and the FreeDOS
-# package run from the PATH. Needs qemu-system-i386 (Debian:
+# package run from the PATH (the package as make freedos makes it, whose
+# check is make freedos's). Needs qemu-system-i386 (Debian:
 # qemu-system-x86) and mtools.
 FREEDOS_BOOT ?= $(ROOT)/../shared/freedos/boot.img
-test-freedos: freedos
+test-freedos: freedos-files host-tools
 	@test -f "$(abspath $(FREEDOS_BOOT))" || { echo "make test-freedos: no FreeDOS boot floppy at" \
 	  "$(abspath $(FREEDOS_BOOT)); put it there or give its place as FREEDOS_BOOT=FILE" >&2; exit 1; }
-	cmake -S . -B $(DOS_BUILD)/host -DFOLIAN_TESTS=OFF -DFOLIAN_DOS_DIR=$(abspath $(DOS_BUILD)) \
-	  -DFOLIAN_FREEDOS_BOOT=$(abspath $(FREEDOS_BOOT)) $(CMAKE_ARGS)
+	$(DOS_TESTS) -DFOLIAN_FREEDOS_BOOT=$(abspath $(FREEDOS_BOOT)) $(CMAKE_ARGS)
 	cmake --build $(DOS_BUILD)/host -j $(JOBS)
 	ctest --test-dir $(DOS_BUILD)/host --output-on-failure -j $(JOBS) -L freedos
 
@@ -160,11 +166,13 @@ bench-dos: dos all
 # $(DOS_BUILD)/FOLIAN10.ZIP (for 1.0.0: its 8.3 name holds the version, as
 # packaging/bbs_name.py gives it), as DOS software is handed around on BBS
 # file areas: FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then
-# the checker's own tests, and the check of the archive.
+# its check (the checker's own cases run in make test-dos). dos-dist-files
+# makes the archive alone, for make release (make release-check checks
+# what it made).
 BBS_ZIP = $(shell python3 packaging/bbs_name.py $(VERSION))
-dos-dist: dos
+dos-dist-files: dos
 	cmake --build $(DOS_BUILD) --target dos_dist
-	python3 tests/dist/check_dist_test.py
+dos-dist: dos-dist-files
 	python3 tests/dist/check_dist.py $(DOS_BUILD)/$(BBS_ZIP) $(DOS_BUILD)/FOLIAN.COM
 
 # $(DOS_BUILD)/freedos/FOLIAN.ZIP, the FreeDOS package (FDINST INSTALL
@@ -172,16 +180,17 @@ dos-dist: dos
 # manual and the license, SOURCE\FOLIAN\SOURCES.ZIP with the source. Its
 # maintainer is MAINTAINER when given, else the folian developers; its
 # source the tarball FREEDOS_SOURCE when given, else this tree's files.
-# Made after the BBS archive, whose program it holds (one DOS build at a time);
-# then the checker's own tests, and the check of the package.
+# Made after the BBS archive, whose program it holds (one DOS build at a
+# time); then its check (the checker's own cases run in make test-dos).
+# freedos-files makes the package alone, for make release (make
+# release-check checks what it made) and make test-freedos.
 FREEDOS_SOURCE ?=
-freedos: dos-dist
+freedos-files: dos-dist-files
 	cmake -S . -B $(DOS_BUILD) -DFOLIAN_MAINTAINER="$$MAINTAINER" \
 	  -DFOLIAN_SOURCE="$(if $(FREEDOS_SOURCE),$(abspath $(FREEDOS_SOURCE)))" $(CMAKE_ARGS) > /dev/null
 	cmake --build $(DOS_BUILD) --target freedos_dist
-	python3 tests/dist/check_freedos_test.py
+freedos: freedos-files
 	python3 tests/dist/check_freedos.py $(DOS_BUILD)/freedos/FOLIAN.ZIP $(DOS_BUILD)/FOLIAN.COM
-test-dos: freedos
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
@@ -213,7 +222,8 @@ fuzz:
 	done
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
-# checked-in checks, on the sources in a compile-commands build. Quiet when
+# checked-in checks, on the sources as the host build compiles them (its
+# compile_commands.json, written when it is configured). Quiet when
 # it passes: each clang-tidy's output is kept back and shown only when it
 # finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp tests/platform/dos/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/text/compile_fail/% tests/io/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
@@ -222,8 +232,8 @@ DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX 
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
 	@git ls-files '*.cpp' '*.hpp' | xargs clang-format --dry-run --Werror
-	@cmake -S . -B build-lint -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS) > /dev/null
-	@echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 $(TIDY) -p build-lint
+	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) > /dev/null
+	@echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 $(TIDY) -p $(BUILD)
 	@$(TIDY) fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
 	@$(TIDY) $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
 	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
@@ -240,4 +250,4 @@ lint:
 	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-memcheck build-fuzz build-lint
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-memcheck build-fuzz

@@ -39,7 +39,14 @@ name=folian-$version
 arch=$(dpkg --print-architecture 2>/dev/null) || fail "needs dpkg, for the Debian package"
 
 # The release is built one way only: no make variables, build folders,
-# compilers or flags from the caller's make or environment.
+# compilers or flags from the caller's make or environment. One setting
+# passes: warnings as errors, -DFOLIAN_WERROR=ON in CMAKE_ARGS (as CI
+# builds), which changes no byte of the release, only whether a warning
+# stops it.
+werror=
+case " ${CMAKE_ARGS:-} " in
+    *" -DFOLIAN_WERROR=ON "*) werror=-DFOLIAN_WERROR=ON ;;
+esac
 for variable in $(compgen -e); do
     case $variable in
         MAKEFLAGS | MFLAGS | MAKELEVEL | MAKEOVERRIDES | BUILD | WINDOWS_BUILD | DOS_BUILD | PACKAGE_BUILD | \
@@ -55,6 +62,7 @@ out=$(cd "$out" && pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/folian-release.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 echo "make release: folian $version from commit $commit, time stamps $(date -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
+[ -z "$werror" ] || echo "make release: warnings are errors ($werror)"
 # Owners root, modes 644 and 755, entries in git's order, the commit's time.
 git -c tar.umask=0022 archive --format=tar --prefix="$name/" "$commit" | gzip -9n > "$work/$name.tar.gz"
 tar -xzf "$work/$name.tar.gz" -C "$work"
@@ -71,10 +79,13 @@ step() {
         fail "$what failed"
     fi
 }
-step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER"
-step "the Windows zip" make -C "$src" windows-dist
-step "the BBS archive, $bbs" make -C "$src" dos-dist
-step "the FreeDOS package" make -C "$src" freedos MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz"
+# The archives are made without their checks: make release-check checks
+# the files made here.
+step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER" CMAKE_ARGS="$werror"
+step "the Windows zip" make -C "$src" windows-dist-files CMAKE_ARGS="$werror"
+step "the BBS archive, $bbs" make -C "$src" dos-dist-files CMAKE_ARGS="$werror"
+step "the FreeDOS package" make -C "$src" freedos-files MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz" \
+    CMAKE_ARGS="$werror"
 
 # The files of an earlier release go only once the new ones are all made.
 # (FOLIA*.ZIP: the BBS archives of any version, and those named FOLIAN.ZIP

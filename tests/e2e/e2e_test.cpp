@@ -1,7 +1,7 @@
 // The built program, run as a user runs it: arguments, a working folder,
 // standard output to a pipe, a file or a device, and the exit status.
 // The same tests run on Linux and, under Wine, on Windows; those that need
-// what only Linux has are skipped there, by name.
+// what one of them alone has are registered there alone.
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -26,10 +26,22 @@
 #include "../conversion/records.hpp"
 #include "sample_list.hpp"
 
+// A test of what one platform alone has (the reason given) is registered
+// there alone, so that no test shows as skipped in CTest's summary, which
+// can't say why; elsewhere its body is compiled all the same, and never run.
+#define UNREGISTERED_TEST(suite, name) [[maybe_unused]] void suite##_##name##_unregistered()
 #ifdef _WIN32
-#define LINUX_ONLY(what) GTEST_SKIP() << "Linux only: " << (what)
+#define LINUX_TEST(suite, name, reason) UNREGISTERED_TEST(suite, name)
+#define WINDOWS_TEST(suite, name, reason) TEST(suite, name)
 #else
-#define LINUX_ONLY(what) static_cast<void>(what)
+#define LINUX_TEST(suite, name, reason) TEST(suite, name)
+#define WINDOWS_TEST(suite, name, reason) UNREGISTERED_TEST(suite, name)
+#endif
+// valgrind does not start a program with descriptor 2 closed.
+#if FOLIAN_UNDER_MEMCHECK
+#define LINUX_TEST_NOT_UNDER_VALGRIND(suite, name, reason) UNREGISTERED_TEST(suite, name)
+#else
+#define LINUX_TEST_NOT_UNDER_VALGRIND LINUX_TEST
 #endif
 
 namespace {
@@ -363,8 +375,7 @@ TEST(EndToEnd, OpensTheFileWhateverTheCaseOfItsName) {
     EXPECT_EQ(run(folder.path(), {"LIST.txt"}).out, records::shown("only    .txt one spelling"));
 }
 
-TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
-    LINUX_ONLY("names that differ only in case");
+LINUX_TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder, "names that differ only in case") {
     Folder folder;
     folder.write("notes.txt", "A lower\r\n");
     folder.write("NOTES.TXT", "B upper\r\n");
@@ -376,8 +387,7 @@ TEST(EndToEnd, TypedSpellingWinsElseTheFirstInByteOrder) {
     EXPECT_EQ(run(folder.path(), {"notes.TXT"}).out, records::shown("b       .    upper"));
 }
 
-TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName) {
-    LINUX_ONLY("names that differ only in case");
+LINUX_TEST(EndToEnd, FileIsFoundBesideAFolderOfItsName, "names that differ only in case") {
     Folder folder;
     fs::create_directory(folder.path() / "DIRNAME");
     folder.write("dirname", "FILE.TXT the file\r\n");
@@ -419,8 +429,7 @@ TEST(EndToEnd, BlanksInsideANameStay) {
     EXPECT_EQ(run(folder.path(), {"my", "list.txt"}).out, records::shown("x       .y   z"));
 }
 
-TEST(EndToEnd, FullDiskIsARunFailure) {
-    LINUX_ONLY("/dev/full");
+LINUX_TEST(EndToEnd, FullDiskIsARunFailure, "/dev/full") {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::devFull);
@@ -428,8 +437,7 @@ TEST(EndToEnd, FullDiskIsARunFailure) {
     EXPECT_EQ(outcome.err, "\nRun-time error #000028\n");
 }
 
-TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
-    LINUX_ONLY("a closed descriptor");
+LINUX_TEST(EndToEnd, ClosedStandardOutputIsARunFailure, "a closed descriptor") {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const Outcome outcome = run(folder.path(), {"list.txt"}, Output::closed);
@@ -440,11 +448,7 @@ TEST(EndToEnd, ClosedStandardOutputIsARunFailure) {
 // With standard error closed, the list is opened above it, read as ever,
 // and a failure reported to a console that is not there ends the run all
 // the same.
-TEST(EndToEnd, ClosedStandardErrorChangesNothingElse) {
-    LINUX_ONLY("a closed descriptor");
-    if (FOLIAN_UNDER_MEMCHECK != 0) {
-        GTEST_SKIP() << "valgrind does not start with descriptor 2 closed";
-    }
+LINUX_TEST_NOT_UNDER_VALGRIND(EndToEnd, ClosedStandardErrorChangesNothingElse, "a closed descriptor") {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
     const std::string expected = run(folder.path(), {"list.txt"}).out;
@@ -468,8 +472,7 @@ TEST(EndToEnd, ReaderThatGoesAwayEndsTheRunQuietly) {
     EXPECT_EQ(outcome.err, "");
 }
 
-TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords) {
-    LINUX_ONLY("/proc/self/mem");
+LINUX_TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords, "/proc/self/mem") {
     // Reading /proc/self/mem at offset 0 fails with EIO.
     Folder folder;
     fs::create_symlink("/proc/self/mem", folder.path() / "MEM");
@@ -493,7 +496,7 @@ TEST(EndToEnd, WildcardIsANameAsTyped) {
 
 // A named pipe whose writer sends its lines and closes its end: the list
 // ends there, as a file does.
-TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd) {
+WINDOWS_TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd, "named pipes (a FIFO on Linux, below)") {
 #ifdef _WIN32
     Folder folder;
     const std::string name = "\\\\.\\pipe\\folian-e2e-" + std::to_string(GetCurrentProcessId());
@@ -523,14 +526,12 @@ TEST(EndToEnd, NamedPipeWhoseWriterHasGoneIsAtItsEnd) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, records::shown("one     .txt first") + records::shown("two     .txt second"));
     EXPECT_EQ(outcome.err, "");
-#else
-    GTEST_SKIP() << "Windows only: named pipes (a FIFO on Linux, below)";
 #endif
 }
 
 // A list that another program holds open for writing, sharing reading and
 // writing (an editor, a program still appending to it), is read as usual.
-TEST(EndToEnd, ListHeldOpenForWritingByAnotherProgramIsRead) {
+WINDOWS_TEST(EndToEnd, ListHeldOpenForWritingByAnotherProgramIsRead, "sharing modes") {
 #ifdef _WIN32
     Folder folder;
     folder.write("LIST.TXT", sampleList);
@@ -546,13 +547,10 @@ TEST(EndToEnd, ListHeldOpenForWritingByAnotherProgramIsRead) {
     EXPECT_EQ(held.status, 0);
     EXPECT_EQ(held.out, alone.out);
     EXPECT_EQ(held.err, "");
-#else
-    GTEST_SKIP() << "Windows only: sharing modes";
 #endif
 }
 
-TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords) {
-    LINUX_ONLY("FIFOs");
+LINUX_TEST(EndToEnd, FifoFedAByteAtATimeGivesTheSameRecords, "FIFOs") {
 #ifndef _WIN32
     Folder folder;
     folder.write("LIST.TXT", sampleList);
