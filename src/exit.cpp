@@ -3,28 +3,34 @@
 #include <cstring>
 
 #include "output.hpp"
+#include "text/characters.hpp"
 
 namespace {
 
 constexpr char reportWords[] = "Run-time error #";
 constexpr std::uint8_t wordsLength = sizeof reportWords - 1;
 constexpr std::uint8_t digits = 6;
+constexpr char lineEnd[] = {characters::cr, characters::lf};
+constexpr std::uint8_t lineEndLength = sizeof lineEnd;
 
 }  // namespace
 
 void run_failure(ErrorNumber number) {
-    // CR LF, the line, CR LF CR LF.
-    char report[2 + wordsLength + digits + 4] = {'\r', '\n'};
-    std::memcpy(report + 2, reportWords, wordsLength);
-    char* digit = report + 2 + wordsLength + digits;
-    for (std::uint8_t i = 0; i < digits; ++i) {
+    // A line end, the line, two line ends.
+    char report[lineEndLength + wordsLength + digits + 2 * lineEndLength];
+    char* const line = report + lineEndLength;
+    char* const lineStop = line + wordsLength + digits;
+    std::memcpy(report, lineEnd, lineEndLength);
+    std::memcpy(line, reportWords, wordsLength);
+    for (char* digit = lineStop; digit != line + wordsLength;) {
         *--digit = static_cast<char>('0' + number % 10);
         number /= 10;
     }
-    std::memcpy(report + 2 + wordsLength + digits, "\r\n\r\n", 4);
+    std::memcpy(lineStop, lineEnd, lineEndLength);
+    std::memcpy(lineStop + lineEndLength, lineEnd, lineEndLength);
 
     if (platform::stdout_write(report, sizeof report) != 0) {
-        console_print(TextRef(report + 2, wordsLength + digits));
+        console_print(TextRef(line, wordsLength + digits));
         console_newline();
     }
     exit_process(ExitStatus::run_failed);

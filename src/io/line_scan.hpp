@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "text/characters.hpp"
+#include "text/detail/bytes.hpp"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -141,8 +142,8 @@ constexpr std::size_t stepBytes = 16;
 // A machine word, as wide as the registers: four bytes on the 386, eight
 // on a 64-bit machine.
 using Word = std::uintptr_t;
-constexpr Word ones = ~Word{0} / 0xFF;  // 01h in every byte
-constexpr Word highs = ones * 0x80;
+constexpr Word ones = text_detail::ones<Word>;
+constexpr Word highs = text_detail::highs<Word>;
 
 // Bytes below this are low: every byte that stops a run is.
 constexpr Word lowBelow = highestStop + 1;

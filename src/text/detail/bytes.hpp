@@ -38,6 +38,9 @@ namespace text_detail {
 // 01h in every byte of a word: times a byte, that byte in every place.
 template <class Word>
 inline constexpr Word ones = ~Word{0} / 0xFF;
+// 80h in every byte of a word: each byte's high bit.
+template <class Word>
+inline constexpr Word highs = ones<Word> * 0x80;
 
 // The word in which a text of up to N characters moves whole: four bytes
 // for up to 4, else eight.
@@ -187,11 +190,11 @@ FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexce
 // byte into the next.
 template <char From, char To, class Word = std::uint32_t>
 FOLIAN_FOLDED Word flip_case(Word quad) noexcept {
-    constexpr Word highs = ones<Word> * 0x80;
-    const Word seven = quad & ~highs;
+    constexpr Word high = highs<Word>;
+    const Word seven = quad & ~high;
     const Word fromFirst = seven + ones<Word> * static_cast<Word>(0x80 - From);
     const Word pastLast = seven + ones<Word> * static_cast<Word>(0x80 - To - 1);
-    return quad ^ ((fromFirst & ~pastLast & ~quad & highs) >> 2);
+    return quad ^ ((fromFirst & ~pastLast & ~quad & high) >> 2);
 }
 
 // Maps the four bytes at from to to by flip_case.
@@ -297,7 +300,7 @@ FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) n
             Word word = 0;
             std::memcpy(&word, chars + at, sizeof word);
             const Word x = word ^ pattern;
-            const Word hits = (x - ones<Word>)&~x & (ones<Word> * 0x80);
+            const Word hits = (x - ones<Word>)&~x & highs<Word>;
             if (hits != 0) {
                 return static_cast<std::int16_t>(at + std::countr_zero(hits) / 8 + 1);
             }
