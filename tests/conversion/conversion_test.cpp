@@ -245,9 +245,7 @@ TEST(Run, LongLinesGiveARecordForEachPiece) {
 }
 
 TEST(Run, InputThatCantBeOpenedShowsTheUsageMessage) {
-    const std::string usage = "\nfolian " FOLIAN_VERSION
-                              ": turns a file-description list into 65-byte listing records"
-                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+    const std::string usage = records::usage_message(FOLIAN_VERSION);
     for (const char* tail : {"", " /abc", " other.txt", " list.txt extra"}) {
         fake::reset("abc\r\n");
         EXPECT_EQ(fake::run_program(tail), 1) << tail;

@@ -31,9 +31,7 @@ using dostest::fs::path;
 
 constexpr int longListLines = 30000;
 
-const std::string usageText = "\nfolian " FOLIAN_VERSION
-                              ": turns a file-description list into 65-byte listing records"
-                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+const std::string usageText = records::usage_message(FOLIAN_VERSION);
 
 // ---- Inputs -----------------------------------------------------------------
 
@@ -1053,7 +1051,7 @@ protected:
 
     static inline std::unique_ptr<Session> session;
     static inline std::string failure = "the session was not set up";
-    // 64 of 65 bytes, and 1. (A write to a disk already full, which DOSBox
+    // All but one byte of the record, and one. (A write to a disk already full, which DOSBox
     // gets wrong, is the FreeDOS session's.)
     static inline std::vector<PartOfTheLast> runs = {
         {.bytes = records::size - 1, .run = {.drive = 'A', .tail = "allbut1.txt", .start = {10, 40}}},

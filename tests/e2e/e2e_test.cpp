@@ -56,9 +56,7 @@ const std::string consoleLineEnd = "\r\n";
 const std::string consoleLineEnd = "\n";
 #endif
 
-const std::string usage = consoleLineEnd +
-                          "folian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records" +
-                          consoleLineEnd + "    Usage: folian inpfile [ > outfile ] [/xxx]" + consoleLineEnd;
+const std::string usage = records::usage_message(FOLIAN_VERSION, consoleLineEnd);
 
 enum class Output { pipe, devFull, closed, readerGone };
 enum class Console { pipe, closed };

@@ -239,9 +239,7 @@ INSTANTIATE_TEST_SUITE_P(ShortWrites, DosWrites, testing::ValuesIn(whole_write_c
 
 // A name that is empty, or only a tag with nothing before it, is never
 // handed to DOS: no open call at all, then the usage message, ERRORLEVEL 1.
-const std::string usageText = "\nfolian " FOLIAN_VERSION
-                              ": turns a file-description list into 65-byte listing records"
-                              "\n    Usage: folian inpfile [ > outfile ] [/xxx]\n";
+const std::string usageText = records::usage_message(FOLIAN_VERSION);
 
 TEST(DosNames, AnEmptyNameOpensNothingAndGivesTheUsage) {
     const auto status = static_cast<int>(ExitStatus::usage);
