@@ -30,18 +30,24 @@ test: configure
 	cmake --build $(BUILD) -j $(JOBS)
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The builds below run the same tests again, against another build of the
+# program, but for the checks that compile the source apart from the build
+# (what must not compile, the warnings of small stores, make demo without
+# GoogleTest): they are the same in every build, and make test runs them.
+REPEAT = -DFOLIAN_SOURCE_CHECKS=OFF
+
 # The tests again in a 32-bit build without SSE2: the reader's portable
 # word scan, which FOLIAN.COM runs, in the DOS program's word width.
 PORTABLE_BUILD ?= build-portable
 test-portable:
-	cmake -S . -B $(PORTABLE_BUILD) -DFOLIAN_PORTABLE_SCAN=ON $(CMAKE_ARGS)
+	cmake -S . -B $(PORTABLE_BUILD) -DFOLIAN_PORTABLE_SCAN=ON $(REPEAT) $(CMAKE_ARGS)
 	cmake --build $(PORTABLE_BUILD) -j $(JOBS)
 	ctest --test-dir $(PORTABLE_BUILD) --output-on-failure -j $(JOBS)
 
 # Every test again in a build with clang (CLANG_BUILD).
 CLANG_BUILD ?= build-clang
 test-clang:
-	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_ARGS)
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_CXX_COMPILER=clang++ $(REPEAT) $(CMAKE_ARGS)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	ctest --test-dir $(CLANG_BUILD) --output-on-failure -j $(JOBS)
 
@@ -73,8 +79,11 @@ install: all
 # The Debian package, $(PACKAGE_BUILD)/folian_<version>_<arch>.deb, for the
 # maintainer given as MAINTAINER="Name <address>". Its own build, with
 # Debian's hardening flags (fortify, stack protector, relro, bind-now) from
-# dpkg-buildflags; the tests run against it before it is packed.
+# dpkg-buildflags; the tests run against it before it is packed
+# (PACKAGE_TESTS=OFF: packed untested, for make release-check's second
+# release, whose bytes alone are compared with the first's).
 PACKAGE_BUILD ?= build-package
+PACKAGE_TESTS ?= ON
 BUILDFLAGS = env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 package:
 	@if [ -z "$$MAINTAINER" ]; then \
@@ -83,9 +92,9 @@ package:
 	python3 packaging/debian_docs_test.py
 	cmake -S . -B $(PACKAGE_BUILD) -DFOLIAN_PACKAGE=ON -DFOLIAN_MAINTAINER="$$MAINTAINER" \
 	  -DCMAKE_CXX_FLAGS="$$($(BUILDFLAGS) CPPFLAGS) $$($(BUILDFLAGS) CXXFLAGS)" \
-	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" $(CMAKE_ARGS)
+	  -DCMAKE_EXE_LINKER_FLAGS="$$($(BUILDFLAGS) LDFLAGS)" -DFOLIAN_TESTS=$(PACKAGE_TESTS) $(REPEAT) $(CMAKE_ARGS)
 	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
-	ctest --test-dir $(PACKAGE_BUILD) --output-on-failure -j $(JOBS)
+	$(if $(filter ON,$(PACKAGE_TESTS)),ctest --test-dir $(PACKAGE_BUILD) --output-on-failure -j $(JOBS))
 	cd $(PACKAGE_BUILD) && cpack -G DEB
 
 # Every release file of the checked-out commit in RELEASE_DIR, built from its
@@ -196,13 +205,13 @@ freedos: freedos-files
 # Any sanitizer report aborts the process it is in, and so fails a test.
 sanitize:
 	$(MAKE) test BUILD=build-sanitize \
-	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DFOLIAN_SANITIZE=ON $(CMAKE_ARGS)"
+	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DFOLIAN_SANITIZE=ON $(REPEAT) $(CMAKE_ARGS)"
 
 # Every unit test, and the end-to-end runs of the program, under valgrind's
 # memcheck, in the Release build (-O3) that users run. Any error that
 # memcheck reports fails the test it is in.
 memcheck:
-	$(MAKE) test BUILD=build-memcheck CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DFOLIAN_MEMCHECK=ON $(CMAKE_ARGS)"
+	$(MAKE) test BUILD=build-memcheck CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DFOLIAN_MEMCHECK=ON $(REPEAT) $(CMAKE_ARGS)"
 
 # libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60

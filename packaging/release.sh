@@ -21,10 +21,21 @@
 # of the caller's build settings is used: two runs from the same commit
 # give the same bytes. MAINTAINER ("Name <address>")
 # is the Debian package's maintainer, and the FreeDOS package's.
+#
+# release.sh --untested packs the Debian package without running its tests
+# first: make release-check's second release, which only compares its
+# bytes with those of a release made with the tests.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 fail() { echo "make release: $*" >&2; exit 1; }
+
+package_tests=ON
+case "${1-}" in
+    "") ;;
+    --untested) package_tests=OFF ;;
+    *) fail "unknown option $1 (release.sh [--untested])" ;;
+esac
 
 [ -n "${MAINTAINER:-}" ] || fail 'the Debian package needs a maintainer: make release MAINTAINER="Name <address>"'
 command -v git >/dev/null || fail "needs git, to take the source from the commit"
@@ -81,7 +92,12 @@ step() {
 }
 # The archives are made without their checks: make release-check checks
 # the files made here.
-step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER" CMAKE_ARGS="$werror"
+if [ $package_tests = ON ]; then
+    step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER" CMAKE_ARGS="$werror"
+else
+    step "the Debian package, untested" make -C "$src" package MAINTAINER="$MAINTAINER" PACKAGE_TESTS=OFF \
+        CMAKE_ARGS="$werror"
+fi
 step "the Windows zip" make -C "$src" windows-dist-files CMAKE_ARGS="$werror"
 step "the BBS archive, $bbs" make -C "$src" dos-dist-files CMAKE_ARGS="$werror"
 step "the FreeDOS package" make -C "$src" freedos-files MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz" \

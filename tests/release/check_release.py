@@ -25,7 +25,10 @@
   FOLIAN.TXT are the BBS archive's, and SOURCES.ZIP holds the tarball's
   files, in its order.
 - A second `make release` from the same commit, into another folder,
-  gives the same bytes (skipped with --no-rerun).
+  gives the same bytes (skipped with --no-rerun). It packs the Debian
+  package without running the tests again (release.sh --untested): the
+  first release ran them on the same source, and the same bytes show
+  that it built the same package.
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -254,7 +257,7 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
 def check_rerun(folder, maintainer, work):
     again = work / "again"
     env = dict(os.environ, MAINTAINER=maintainer, RELEASE_DIR=str(again))
-    result = run(["bash", str(ROOT / "packaging" / "release.sh")], env=env, cwd=ROOT)
+    result = run(["bash", str(ROOT / "packaging" / "release.sh"), "--untested"], env=env, cwd=ROOT)
     if result.returncode != 0:
         fault(f"the second make release failed:\n{(result.stdout + result.stderr)[-4000:]}")
         return
