@@ -289,7 +289,7 @@ std::string model_with_blanks(BlankStore shape, const std::string& t, const std:
 }
 
 template <std::uint8_t N>
-void stores_with_blanks(BlankStore shape) {
+[[gnu::noinline]] void stores_with_blanks(BlankStore shape) {
     // The bytes next to the letters' ends, and letters, in a run that is
     // started at every place of an eight-byte word.
     const std::string odd = "@aZ[`zA{ Bc\tyY";
@@ -340,8 +340,11 @@ TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
 // storage holds it; trimmed; joined; and a text's own piece stored back
 // into it. The source holds bytes past its length from a longer value
 // before, and the piece starts at every place, up to the storage's end.
+// Out of line, as stores_with_blanks<N> is: inlined into one loop for
+// every capacity, the checks make a function that took clang -O3 over a
+// minute to compile (and the cross builds, which clang makes, twice).
 template <std::uint8_t N, std::uint8_t M>
-void stores_pieces_of(const BoundedText<M>& source, const std::string& value, Pos start, Count count) {
+[[gnu::noinline]] void stores_pieces_of(const BoundedText<M>& source, const std::string& value, Pos start, Count count) {
     const std::string piece = text_model::sub(value, start, count);
     const std::string where = "capacity " + std::to_string(N) + " from a text of " + std::to_string(M) + " [" + value +
                               "] at " + std::to_string(start) + ", " + std::to_string(count);
