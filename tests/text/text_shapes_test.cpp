@@ -344,7 +344,8 @@ TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
 // every capacity, the checks make a function that took clang -O3 over a
 // minute to compile (and the cross builds, which clang makes, twice).
 template <std::uint8_t N, std::uint8_t M>
-[[gnu::noinline]] void stores_pieces_of(const BoundedText<M>& source, const std::string& value, Pos start, Count count) {
+[[gnu::noinline]] void stores_pieces_of(const BoundedText<M>& source, const std::string& value, Pos start,
+                                        Count count) {
     const std::string piece = text_model::sub(value, start, count);
     const std::string where = "capacity " + std::to_string(N) + " from a text of " + std::to_string(M) + " [" + value +
                               "] at " + std::to_string(start) + ", " + std::to_string(count);
