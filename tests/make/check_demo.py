@@ -24,8 +24,11 @@ import subprocess
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tests" / "conversion"))
+import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
+
 MARK = b"--- examples/files.bbs, tagged /new:\n"
-RECORD = 65
+RECORD = record_layout.SIZE
 NEEDS = "make test needs GoogleTest (Debian: libgtest-dev)"
 
 
