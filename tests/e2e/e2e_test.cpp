@@ -21,6 +21,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../conversion/records.hpp"
@@ -427,20 +428,17 @@ TEST(EndToEnd, BlanksInsideANameStay) {
     EXPECT_EQ(run(folder.path(), {"my", "list.txt"}).out, records::shown("x       .y   z"));
 }
 
-LINUX_TEST(EndToEnd, FullDiskIsARunFailure, "/dev/full") {
+// A full disk (ENOSPC, 28) and a closed standard output (EBADF, 9).
+LINUX_TEST(EndToEnd, FullDiskOrClosedStandardOutputIsARunFailure, "/dev/full and a closed descriptor") {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
-    const Outcome outcome = run(folder.path(), {"list.txt"}, Output::devFull);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "\nRun-time error #000028\n");
-}
-
-LINUX_TEST(EndToEnd, ClosedStandardOutputIsARunFailure, "a closed descriptor") {
-    Folder folder;
-    folder.write("LIST.TXT", sampleList);
-    const Outcome outcome = run(folder.path(), {"list.txt"}, Output::closed);
-    EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.err, "\nRun-time error #000009\n");
+    const std::pair<Output, const char*> cases[] = {{Output::devFull, "\nRun-time error #000028\n"},
+                                                    {Output::closed, "\nRun-time error #000009\n"}};
+    for (const auto& [output, report] : cases) {
+        const Outcome outcome = run(folder.path(), {"list.txt"}, output);
+        EXPECT_EQ(outcome.status, 2) << report;
+        EXPECT_EQ(outcome.err, report);
+    }
 }
 
 // With standard error closed, the list is opened above it, read as ever,
