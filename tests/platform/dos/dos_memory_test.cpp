@@ -27,26 +27,17 @@ namespace {
 // zero flag set or cleared just before the call, so that no compiled code
 // between sets it.
 void* dos_memchr_with_zero_flag(const void* s, int c, std::size_t n, bool zeroFlag) {
+    constexpr unsigned zeroFlagBit = 0x40;
+    const unsigned flag = zeroFlag ? zeroFlagBit : 0;
     void* found = nullptr;
-    if (zeroFlag) {
-        asm volatile(
-            "pushl %[n]\n\tpushl %[c]\n\tpushl %[s]\n\t"
-            "pushfl\n\torl $0x40, (%%esp)\n\tpopfl\n\t"
-            "call dos_memchr\n\t"
-            "addl $12, %%esp"
-            : "=a"(found)
-            : [s] "r"(s), [c] "r"(c), [n] "r"(n)
-            : "ecx", "edx", "memory", "cc");
-    } else {
-        asm volatile(
-            "pushl %[n]\n\tpushl %[c]\n\tpushl %[s]\n\t"
-            "pushfl\n\tandl $~0x40, (%%esp)\n\tpopfl\n\t"
-            "call dos_memchr\n\t"
-            "addl $12, %%esp"
-            : "=a"(found)
-            : [s] "r"(s), [c] "r"(c), [n] "r"(n)
-            : "ecx", "edx", "memory", "cc");
-    }
+    asm volatile(
+        "pushl %[n]\n\tpushl %[c]\n\tpushl %[s]\n\t"
+        "pushfl\n\tandl %[clear], (%%esp)\n\torl %[flag], (%%esp)\n\tpopfl\n\t"
+        "call dos_memchr\n\t"
+        "addl $12, %%esp"
+        : "=a"(found)
+        : [s] "r"(s), [c] "r"(c), [n] "r"(n), [clear] "i"(~zeroFlagBit), [flag] "r"(flag)
+        : "ecx", "edx", "memory", "cc");
     return found;
 }
 
