@@ -92,12 +92,8 @@ step() {
 }
 # The archives are made without their checks: make release-check checks
 # the files made here.
-if [ $package_tests = ON ]; then
-    step "the Debian package" make -C "$src" package MAINTAINER="$MAINTAINER" CMAKE_ARGS="$werror"
-else
-    step "the Debian package, untested" make -C "$src" package MAINTAINER="$MAINTAINER" PACKAGE_TESTS=OFF \
-        CMAKE_ARGS="$werror"
-fi
+step "the Debian package (its tests: $package_tests)" make -C "$src" package MAINTAINER="$MAINTAINER" \
+    PACKAGE_TESTS=$package_tests CMAKE_ARGS="$werror"
 step "the Windows zip" make -C "$src" windows-dist-files CMAKE_ARGS="$werror"
 step "the BBS archive, $bbs" make -C "$src" dos-dist-files CMAKE_ARGS="$werror"
 step "the FreeDOS package" make -C "$src" freedos-files MAINTAINER="$MAINTAINER" FREEDOS_SOURCE="$work/$name.tar.gz" \
