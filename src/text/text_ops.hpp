@@ -46,35 +46,17 @@ constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noex
 
 }  // namespace text_detail
 
-// text_concat, text_upper and text_lower are class templates, called as
-// functions: the deduction guide below each takes its arguments as they
-// come and gives the class the values' types, and the constructor then
-// takes each value as text_detail::Taken says, a result of another
-// operation by value, anything else borrowed. So each is stated once,
-// whatever the values are; a function template would need one form for
-// each way of taking each argument.
-
 // The letters a to z become A to Z; nothing else changes.
-template <class T>
-class [[nodiscard]] text_upper : public Unstored<MappedText<PieceOf<T>, 'a', 'z'>> {
-public:
-    FOLIAN_FOLDED explicit text_upper(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
-        : Unstored<MappedText<PieceOf<T>, 'a', 'z'>>({as_piece(text)}) {}
-};
-// (text_upper of a text_upper is deduced as the inner one, which the
-// language prefers, and gives the same characters.)
 template <text_detail::Operand T>
-text_upper(T&&) -> text_upper<std::remove_cvref_t<T>>;
+FOLIAN_FOLDED Unstored<MappedText<PieceOf<T>, 'a', 'z'>> text_upper(T&& text FOLIAN_BORROWED) noexcept {
+    return Unstored<MappedText<PieceOf<T>, 'a', 'z'>>({as_piece(text)});
+}
 
 // The letters A to Z become a to z; nothing else changes.
-template <class T>
-class [[nodiscard]] text_lower : public Unstored<MappedText<PieceOf<T>, 'A', 'Z'>> {
-public:
-    FOLIAN_FOLDED explicit text_lower(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
-        : Unstored<MappedText<PieceOf<T>, 'A', 'Z'>>({as_piece(text)}) {}
-};
 template <text_detail::Operand T>
-text_lower(T&&) -> text_lower<std::remove_cvref_t<T>>;
+FOLIAN_FOLDED Unstored<MappedText<PieceOf<T>, 'A', 'Z'>> text_lower(T&& text FOLIAN_BORROWED) noexcept {
+    return Unstored<MappedText<PieceOf<T>, 'A', 'Z'>>({as_piece(text)});
+}
 
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
@@ -182,11 +164,8 @@ inline TextPiece<1, 1, Lies::apart> text_char(Count code) noexcept {
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result: that is checked here, whatever is done
 // with the join.
-template <class A, class B>
-class [[nodiscard]] text_concat : public Unstored<JoinedText<PieceOf<A>, PieceOf<B>>> {
-public:
-    FOLIAN_FOLDED text_concat(text_detail::Taken<A> first FOLIAN_BORROWED, text_detail::Taken<B> second FOLIAN_BORROWED)
-        : Unstored<JoinedText<PieceOf<A>, PieceOf<B>>>({as_piece(first), as_piece(second)}) {}
-};
 template <text_detail::Operand A, text_detail::Operand B>
-text_concat(A&&, B&&) -> text_concat<std::remove_cvref_t<A>, std::remove_cvref_t<B>>;
+FOLIAN_FOLDED Unstored<JoinedText<PieceOf<A>, PieceOf<B>>> text_concat(A&& first FOLIAN_BORROWED,
+                                                                       B&& second FOLIAN_BORROWED) {
+    return Unstored<JoinedText<PieceOf<A>, PieceOf<B>>>({as_piece(first), as_piece(second)});
+}

@@ -295,12 +295,10 @@ struct MappedText {
 };
 
 // The result of text_concat, text_upper and text_lower: a piece, not yet
-// stored. It can't be copied or moved, and only an unnamed one can be
-// stored or passed on. One that is passed to an operation that takes a
-// TextRef is stored in a scratch text inside itself, which lives as long
-// as the expression does.
+// stored. It can't be copied or moved, so a store, which takes it by
+// value, takes only one made in the same expression.
 template <class P>
-class Unstored {
+class [[nodiscard]] Unstored {
 public:
     static constexpr bool isTextExpression = true;
 
@@ -311,10 +309,6 @@ public:
     Unstored& operator=(Unstored&&) = delete;
     ~Unstored() = default;
 
-    // The TextRef borrows the scratch text, which ends with the expression
-    // (clang warns when a TextRef kept past it was made from it).
-    operator TextRef() && noexcept FOLIAN_BORROWED { return stored_in(scratch_); }
-
     [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
     // The whole result, stored in scratch, a text of its own.
     [[nodiscard]] FOLIAN_FOLDED TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
@@ -324,7 +318,6 @@ public:
 
 private:
     P piece_;
-    char scratch_[textLimit + 1];
 };
 
 // The piece that stands for a value in a join or a case mapping: a piece
@@ -371,15 +364,14 @@ template <class T>
 concept CharacterBuffer =
     std::is_array_v<std::remove_reference_t<T>> && !std::is_const_v<std::remove_extent_t<std::remove_reference_t<T>>>;
 
-// A value that an operation takes: anything but a buffer.
+// What an operation takes: a text, a literal or constant array, a
+// TextRef, a piece, or a result made in the same expression. Not a
+// buffer, nor a named result (T is then an lvalue reference), whose
+// sources may have changed since it was made. A named result cast to an
+// rvalue (std::move) looks to a forwarding reference like an unnamed one,
+// so that is taken.
 template <class T>
-concept Operand = !CharacterBuffer<T>;
-
-// How an operation takes a value of type T: a result by value, which only
-// one made in the same expression can be (it can't be copied or moved, so
-// neither a named one nor one cast to an rvalue is taken); anything else
-// by reference, borrowed.
-template <class T>
-using Taken = std::conditional_t<TextExpression<T>, T, const T&>;
+concept Operand =
+    !CharacterBuffer<T> && !(TextExpression<std::remove_cvref_t<T>> && std::is_lvalue_reference_v<T>);
 
 }  // namespace text_detail
