@@ -4,13 +4,13 @@
 #include "text/text_ops.hpp"
 
 // Constant-initialised: no code has to run at start-up to set them up.
-constinit BoundedText<255> lineText;
+constinit BoundedText<textLimit> lineText;
 constinit BoundedText<4> optionTag;
 constinit BoundedText<66> inputName;
 constinit BoundedText<ListingRecord::nameWidth> nameField;
 constinit BoundedText<ListingRecord::extWidth> extField;
 constinit BoundedText<ListingRecord::descWidth> descField;
-constinit BoundedText<255> recordText;
+constinit BoundedText<textLimit> recordText;
 constinit Pos dotPos = 0;
 constinit Pos spacePos = 0;
 constinit Pos workNum = 0;

@@ -152,9 +152,11 @@ void maps(const std::string& value) {
     // A mapping of the same mapping is mapped twice, which gives what one
     // mapping gives (text_test.cpp checks that it is nested).
     out = text_lower(text_lower(source));
-    EXPECT_EQ(as_string(out), text_model::lower(text_model::lower(kept))) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::lower(text_model::lower(kept)))
+        << "capacity " << int{N} << ", [" << kept << ']';
     out = text_upper(text_upper(source));
-    EXPECT_EQ(as_string(out), text_model::upper(text_model::upper(kept))) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::upper(text_model::upper(kept)))
+        << "capacity " << int{N} << ", [" << kept << ']';
     for (int k = 0; k <= static_cast<int>(value.size()); ++k) {
         const std::string head = text_model::sub(value, 1, k);
         const std::string tail = text_model::sub(value, k + 1, -1);
