@@ -54,10 +54,9 @@ struct TextRef {
 
     constexpr TextRef(const char* bytes, std::uint8_t count) noexcept : chars(bytes), length(count) {}
 
-    // A string literal, or a constant character array, which ends before
-    // its first zero byte; a literal longer than a text can hold does not
-    // compile. A character array that is not constant is no literal:
-    // text_bytes takes it.
+    // A string literal, or a constant character array, up to its first
+    // zero byte (literal_length). A character array that is not constant
+    // is no literal: text_bytes takes it.
     template <std::size_t K>
     consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(literal_length(literal)) {}
     template <std::size_t K>
@@ -282,8 +281,8 @@ private:
         length_ = static_cast<std::uint8_t>(length_ + count);
     }
     std::uint8_t length_ = 0;
-    char chars_[N + 1];
+    char chars_[storageSize];
 };
 
-// The result of every text operation: an unnamed text of capacity 255.
+// A text of the greatest capacity, which holds any text whole.
 using Text = BoundedText<textLimit>;

@@ -56,7 +56,7 @@ template <std::size_t N>
 inline constexpr bool storesInOneWord = N <= sizeof(WordFor<N>) && sizeof(WordFor<N>) <= N + 1;
 
 // Copies n bytes, at most Most, between places that do not overlap, as a
-// few fixed-size moves: pieces of 16, then one that ends exactly at n, and
+// few fixed-size moves: moves of 16, then one that ends exactly at n, and
 // for short runs two overlapping moves. Texts are short, and a general copy
 // routine costs more in setting up than in moving them.
 template <std::size_t Most>
