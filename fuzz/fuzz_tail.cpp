@@ -19,16 +19,20 @@ bool holds_lower_case(TextRef text) {
     return false;
 }
 
+// The most characters of the input name.
+constexpr std::uint8_t nameMost = decltype(inputName)::capacity;
+
 void check_split(TextRef tail) {
     const bool wholeName = split_command_tail(tail);
-    FUZZ_CHECK(wholeName || inputName.length() == 66);
+    FUZZ_CHECK(wholeName || inputName.length() == nameMost);
     FUZZ_CHECK(optionTag.empty() || optionTag[static_cast<std::uint8_t>(optionTag.length() - 1)] == ' ');
-    FUZZ_CHECK(inputName.length() <= 66);
+    FUZZ_CHECK(inputName.length() <= nameMost);
     FUZZ_CHECK(!holds_lower_case(optionTag) && !holds_lower_case(inputName));
     if (!inputName.empty()) {
         FUZZ_CHECK(inputName[0] != ' ' && inputName[0] != '\t');
-        // Trimmed before it is cut to 66, so only a cut name may end in a blank.
-        FUZZ_CHECK(inputName.length() == 66 || inputName[static_cast<std::uint8_t>(inputName.length() - 1)] != ' ');
+        // Trimmed before it is cut, so only a cut name may end in a blank.
+        FUZZ_CHECK(inputName.length() == nameMost ||
+                   inputName[static_cast<std::uint8_t>(inputName.length() - 1)] != ' ');
     }
     FUZZ_CHECK(std::string(inputName.data()).find('/') == std::string::npos);
 }

@@ -106,7 +106,7 @@ void apply(const Args& x, BoundedText<N>& t, Pos& found) {
             t = text_sub(b, x.start, x.count);
             break;
         default:
-            found = text_find(text_sub(b, x.start, x.count), text_concat(t, a));
+            found = text_find(text_sub(b, x.start, x.count), Text(text_concat(t, a)));
             break;
     }
 }

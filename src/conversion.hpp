@@ -24,13 +24,13 @@ static_assert(ListingRecord::size == 65, "a listing record is 65 bytes");
 // The program-wide state of the run. Texts start empty, numbers at 0.
 // The three fields take their capacities from the record's layout, so
 // that the two can't disagree.
-extern BoundedText<255> lineText;                        // the command tail, then the current line
+extern BoundedText<textLimit> lineText;                  // the command tail, then the current line
 extern BoundedText<4> optionTag;                         // empty, or the tag and a blank behind it
 extern BoundedText<66> inputName;                        // the name of the description list
 extern BoundedText<ListingRecord::nameWidth> nameField;  // the line's base name, blank-filled
 extern BoundedText<ListingRecord::extWidth> extField;    // the line's extension, blank-filled
 extern BoundedText<ListingRecord::descWidth> descField;  // tag and description, blank-filled
-extern BoundedText<255> recordText;                      // the assembled record
+extern BoundedText<textLimit> recordText;                // the assembled record
 extern Pos dotPos;                                       // first "." in lineText; 0 when none
 extern Pos spacePos;                                     // first blank in lineText; 0 when none
 extern Pos workNum;                                      // scratch: slash position, extension count

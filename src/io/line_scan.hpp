@@ -115,9 +115,9 @@ constexpr std::size_t stepBytes = 16;
 [[gnu::always_inline]] inline std::size_t run_length(const char* const from, std::size_t most, char* to) noexcept {
     const __m128i lowsClear = _mm_set1_epi8(static_cast<char>(0x7F - highestStop));
     std::size_t i = 0;
-    // The last place where 16 bytes start that are all to be looked at.
-    const std::size_t last = most - 16;
-    for (; most >= 16 && i <= last; i += 16) {
+    // The last place where a step's bytes start that are all to be looked at.
+    const std::size_t last = most - stepBytes;
+    for (; most >= stepBytes && i <= last; i += stepBytes) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), bytes);
         const auto ordinary = static_cast<unsigned>(_mm_movemask_epi8(_mm_adds_epu8(bytes, lowsClear)));
@@ -157,9 +157,9 @@ constexpr bool has_low_byte(Word word) noexcept { return ((word - ones * lowBelo
 // The widest step of the scan: four words.
 constexpr std::size_t stepBytes = 4 * sizeof(Word);
 
-// The length of the run of ordinary bytes from at, at most n of them,
-// with the run copied to to on the way (one pass over the bytes), which
-// has room for that many. Four words a step, each stored whole as it
+// The length of the run of ordinary bytes from from, at most most of
+// them, with the run copied to to on the way (one pass over the bytes),
+// which has room for that many. Four words a step, each stored whole as it
 // is loaded, and one test for the four: their subtractions or-ed, which
 // has a high bit set just when has_low_byte holds for one of them. Then
 // the first such word is looked at byte by byte (a tab, or another low
@@ -168,14 +168,14 @@ constexpr std::size_t stepBytes = 4 * sizeof(Word);
 // place where a whole step starts, set once, so that a step's end test is
 // one compare with no count kept for it (16-bit code keeps few values in
 // registers).
-[[gnu::always_inline]] inline std::size_t run_length(const char* const at, std::size_t n, char* to) noexcept {
+[[gnu::always_inline]] inline std::size_t run_length(const char* const from, std::size_t most, char* to) noexcept {
     std::size_t i = 0;
-    const std::size_t last = n - stepBytes;
-    while (n >= stepBytes && i <= last) {
+    const std::size_t last = most - stepBytes;
+    while (most >= stepBytes && i <= last) {
         Word lows = 0;
         for (std::size_t j = i; j != i + stepBytes; j += sizeof(Word)) {
             Word word = 0;
-            std::memcpy(&word, at + j, sizeof word);
+            std::memcpy(&word, from + j, sizeof word);
             std::memcpy(to + j, &word, sizeof word);
             lows |= word - ones * lowBelow;
         }
@@ -185,33 +185,33 @@ constexpr std::size_t stepBytes = 4 * sizeof(Word);
         }
         for (;;) {
             Word word = 0;
-            std::memcpy(&word, at + i, sizeof word);
+            std::memcpy(&word, from + i, sizeof word);
             if (has_low_byte(word)) {
                 break;
             }
             i += sizeof(Word);
         }
         for (const std::size_t end = i + sizeof(Word); i != end; ++i) {
-            if (stopsRun[static_cast<unsigned char>(at[i])]) {
+            if (stopsRun[static_cast<unsigned char>(from[i])]) {
                 return i;
             }
         }
     }
-    while (n - i >= sizeof(Word)) {
+    while (most - i >= sizeof(Word)) {
         Word word = 0;
-        std::memcpy(&word, at + i, sizeof word);
+        std::memcpy(&word, from + i, sizeof word);
         std::memcpy(to + i, &word, sizeof word);
         if (has_low_byte(word)) {
             for (std::size_t k = i; k != i + sizeof(Word); ++k) {
-                if (stopsRun[static_cast<unsigned char>(at[k])]) {
+                if (stopsRun[static_cast<unsigned char>(from[k])]) {
                     return k;
                 }
             }
         }
         i += sizeof(Word);
     }
-    while (i != n && !stopsRun[static_cast<unsigned char>(at[i])]) {
-        to[i] = at[i];
+    while (i != most && !stopsRun[static_cast<unsigned char>(from[i])]) {
+        to[i] = from[i];
         ++i;
     }
     return i;

@@ -35,6 +35,18 @@ inline constexpr std::uint8_t mostOf = textLimit;
 template <std::uint8_t K>
 inline constexpr std::uint8_t mostOf<Width<K>> = K;
 
+// The length of a string literal, or of a constant character array: up to
+// its first zero byte. One longer than a text can hold does not compile.
+template <std::size_t K>
+constexpr std::uint8_t literal_length(const char (&literal)[K]) noexcept {
+    static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
+    std::uint8_t length = 0;
+    while (length < K - 1 && literal[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
 // The characters of some text, borrowed for the length of a call.
 struct TextRef {
     const char* chars;
@@ -42,17 +54,11 @@ struct TextRef {
 
     constexpr TextRef(const char* bytes, std::uint8_t count) noexcept : chars(bytes), length(count) {}
 
-    // A string literal, or a constant character array, which ends before
-    // its first zero byte; a literal longer than a text can hold does not
-    // compile. A character array that is not constant is no literal:
-    // text_bytes takes it.
+    // A string literal, or a constant character array, up to its first
+    // zero byte (literal_length). A character array that is not constant
+    // is no literal: text_bytes takes it.
     template <std::size_t K>
-    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(0) {
-        static_assert(K - 1 <= textLimit, "a text holds at most 255 characters");
-        while (length < K - 1 && literal[length] != '\0') {
-            ++length;
-        }
-    }
+    consteval TextRef(const char (&literal)[K]) noexcept : chars(literal), length(literal_length(literal)) {}
     template <std::size_t K>
     TextRef(char (&buffer)[K]) = delete;
 };
@@ -70,16 +76,17 @@ inline TextRef text_bytes(const char* bytes, std::size_t count) noexcept {
     return {bytes, static_cast<std::uint8_t>(count)};
 }
 
-// A piece of some text that a text operation gave and that is not stored
-// yet (text_pieces.hpp): its characters, and what a store must know of
-// them. Assigning one copies it straight in.
+// A piece (TextPiece, text_pieces.hpp): characters of some text that an
+// operation gave, borrowed, with what a store must know of them. Assigning
+// one copies it straight in.
 template <class P>
-concept TextPart = P::isTextPart;
+concept Piece = P::isPiece;
 
-// An unstored result of a text operation (a join, a case mapping; see
-// text_pieces.hpp): assigning it to a text copies it straight in.
-template <class E>
-concept TextExpression = E::isTextExpression;
+// A result of text_concat, text_upper or text_lower (TextResult,
+// text_pieces.hpp): a join or case mapping of pieces, made only when it is
+// stored. Assigning it to a text copies each piece straight in.
+template <class R>
+concept Result = R::isResult;
 
 // A text of capacity N. Assigning a longer value keeps its first N
 // characters; a shorter one is stored as it is. The characters are always
@@ -90,11 +97,11 @@ class BoundedText {
     static_assert(N >= 1, "a text has a capacity of 1 to 255");
 
 public:
-    // How many bytes of the storage, from the first on, hold a written value
-    // whatever the length: all N + 1, which the constructors fill, so that
-    // the text, or a piece of it, can be moved in fixed-size words that read
-    // past its zero byte (text_pieces.hpp).
-    static constexpr std::size_t written = N + 1;
+    // The bytes of the storage: the characters and the zero byte. The
+    // constructors write every one of them, so that the text, or a piece of
+    // it, can be moved in fixed-size words that read past its zero byte
+    // (text_pieces.hpp).
+    static constexpr std::size_t storageSize = N + 1;
     static constexpr std::uint8_t capacity = N;
 
     // Constant-initialised, so program-wide texts need no code at start-up.
@@ -112,7 +119,7 @@ public:
         fill();
         assign<(M < N ? M : N)>(other);
     }
-    template <TextPart P>
+    template <Piece P>
     BoundedText(const P& value) noexcept {
         fill();
         assign(value);
@@ -133,17 +140,16 @@ public:
         assign(value);
         return *this;
     }
-    // A piece into a text of up to 8: one word, loaded whole before it is
-    // stored (so a piece of this very text moves too), where the bytes
-    // from the piece's first on hold that word; the bytes past the piece
-    // are of no account.
-    template <TextPart P>
+    // A piece into a text stored as one word: the word, loaded whole before
+    // it is stored (so a piece of this very text moves too), where the
+    // bytes from the piece's first on hold that word; the bytes past the
+    // piece are of no account. A piece of the line into the name or the
+    // extension.
+    template <Piece P>
     BoundedText& operator=(const P& value) noexcept {
         using Word = text_detail::WordFor<N>;
-        if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1) {
-            // A piece of the line into the name or the extension
-            // (ConvertLine, TextSubOfAText).
-            if (value.readable_bytes() >= sizeof(Word)) {
+        if constexpr (text_detail::storesInOneWord<N>) {
+            if (value.read_ahead() >= sizeof(Word)) {
                 Word word = 0;
                 std::memcpy(&word, value.chars, sizeof word);
                 std::memcpy(chars_, &word, sizeof word);
@@ -158,13 +164,13 @@ public:
     // Only a result made in this very expression can be stored: it is
     // taken by value, and a result can't be copied or moved, so a named
     // one, or one cast to an rvalue (std::move), does not compile.
-    template <TextExpression E>
-    [[gnu::always_inline]] BoundedText(E result) noexcept {
+    template <Result R>
+    FOLIAN_ALWAYS_INLINE BoundedText(R result) noexcept {
         fill();
         store(result);
     }
-    template <TextExpression E>
-    [[gnu::always_inline]] BoundedText& operator=(E result) noexcept {
+    template <Result R>
+    FOLIAN_ALWAYS_INLINE BoundedText& operator=(R result) noexcept {
         store(result);
         return *this;
     }
@@ -219,21 +225,17 @@ public:
 
 private:
     // Writes the bytes that the default constructor zeroes and that a
-    // piece of this text may read (see written).
-    [[gnu::always_inline]] void fill() noexcept {
-        if constexpr (written != 0) {
-            std::memset(chars_, 0, written);
-        }
-    }
+    // piece of this text may read (see storageSize).
+    FOLIAN_ALWAYS_INLINE void fill() noexcept { std::memset(chars_, 0, storageSize); }
 
     template <std::uint8_t Most>
     void assign(TextRef value) noexcept {
         const std::uint8_t count = value.length < N ? value.length : N;
-        if constexpr (N <= 8) {
-            // Also a piece of this very text (TextSelfStore, BoundedText).
+        if constexpr (N <= text_detail::wordMost) {
+            // Also a piece of this very text.
             text_detail::move_chars<Most>(chars_, value.chars, count);
-        } else if (text_detail::starts_in(value.chars, chars_, N + 1)) {
-            std::memmove(chars_, value.chars, count);  // a piece of this very text (SplitTail, TextSelfStore)
+        } else if (text_detail::starts_in(value.chars, chars_, storageSize)) {
+            std::memmove(chars_, value.chars, count);  // a piece of this very text
         } else {
             text_detail::copy_chars<Most>(chars_, value.chars, count);
         }
@@ -243,29 +245,28 @@ private:
     void assign(TextRef value) noexcept { assign<N>(value); }
 
     // Each piece of result straight into the characters, cut at the
-    // capacity; by way of a scratch text when a piece lies in
-    // this text where the store would overwrite it before it is read
-    // (TextSelfStore). The pieces are also told this text's own address: a
-    // piece of a text variable compares it with its own text's, which the
-    // compiler folds where they are different variables (it doesn't fold a
-    // compare of where their characters start).
-    template <class E>
-    [[gnu::always_inline]] void store(const E& result) noexcept {
-        const auto& piece = result.piece();
-        if (piece.clashes(this, chars_, chars_ + N + 1, true)) {
+    // capacity; by way of a scratch text when a piece lies in this text
+    // where the store would overwrite it before it is read. The pieces are
+    // also told this text's own address: a piece of a text variable
+    // compares it with its own text's, which the compiler folds where they
+    // are different variables (it doesn't fold a compare of where their
+    // characters start).
+    template <class R>
+    FOLIAN_ALWAYS_INLINE void store(const R& result) noexcept {
+        const auto& made = result.value();
+        if (made.clashes(this, chars_, chars_ + storageSize, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));
             return;
         }
-        using P = std::remove_cvref_t<decltype(piece)>;
-        if constexpr (N <= text_detail::fixedMost && requires { requires P::endsInBlanks; }) {
-            // A field filled with blanks: the record's three (ConvertLine,
-            // TextBlankStore).
-            length_ = piece.template store_ending_in_blanks<N>(chars_, this);
+        using M = std::remove_cvref_t<decltype(made)>;
+        if constexpr (N <= text_detail::fixedMost && M::endsInBlanks) {
+            // A field filled with blanks: the record's three.
+            length_ = made.template store_ending_in_blanks<N>(chars_, this);
             chars_[length_] = '\0';
             return;
         }
-        char* const end = piece.template put_into<0, N>(chars_, chars_ + N, this);
+        char* const end = made.template put_into<0, N>(chars_, chars_ + N, this);
         length_ = static_cast<std::uint8_t>(end - chars_);
         *end = '\0';
     }
@@ -280,8 +281,8 @@ private:
         length_ = static_cast<std::uint8_t>(length_ + count);
     }
     std::uint8_t length_ = 0;
-    char chars_[N + 1];
+    char chars_[storageSize];
 };
 
-// The result of every text operation: an unnamed text of capacity 255.
+// A text of the greatest capacity, which holds any text whole.
 using Text = BoundedText<textLimit>;

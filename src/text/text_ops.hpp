@@ -3,13 +3,13 @@
 // line, so they are defined here, where the compiler can fold them into
 // their callers.
 //
-// Operations that only pick a piece of their source (text_sub and the
+// Operations that only pick characters of their source (text_sub and the
 // trims) give a TextRef into it, or of a text variable a piece of it;
 // text_spaces and text_char a constant piece; and text_concat, text_upper
 // and text_lower a result that is made only when it is stored
 // (text_pieces.hpp): nothing is copied until then. Such a result lives as
-// long as its sources do, so use it in the same expression or store it in
-// a text.
+// long as its sources do: store it in a text in the same expression, or
+// join or map it there.
 #pragma once
 
 #include <array>
@@ -24,7 +24,8 @@
 
 namespace text_detail {
 
-inline constexpr auto blanks = [] {
+// The blanks that text_spaces gives.
+inline constexpr auto blankRun = [] {
     std::array<char, textLimit> run{};
     run.fill(characters::blank);
     return run;
@@ -40,45 +41,27 @@ inline constexpr auto everyChar = [] {
 }();
 
 // The n characters of source from offset first on.
-constexpr TextRef piece(TextRef source, std::uint8_t first, std::uint8_t n) noexcept {
+constexpr TextRef slice(TextRef source, std::uint8_t first, std::uint8_t n) noexcept {
     return {source.chars + first, n};
 }
 
 }  // namespace text_detail
 
-// text_concat, text_upper and text_lower are class templates, called as
-// functions: the deduction guide below each takes its arguments as they
-// come and gives the class the values' types, and the constructor then
-// takes each value as text_detail::Taken says, a result of another
-// operation by value, anything else borrowed. So each is stated once,
-// whatever the values are; a function template would need one form for
-// each way of taking each argument.
-
 // The letters a to z become A to Z; nothing else changes.
-template <class T>
-class [[nodiscard]] text_upper : public Unstored<MappedText<PieceOf<T>, 'a', 'z'>> {
-public:
-    FOLIAN_FOLDED explicit text_upper(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
-        : Unstored<MappedText<PieceOf<T>, 'a', 'z'>>({as_piece(text)}) {}
-};
-// (text_upper of a text_upper is deduced as the inner one, which the
-// language prefers, and gives the same characters.)
 template <text_detail::Operand T>
-text_upper(T&&) -> text_upper<std::remove_cvref_t<T>>;
+FOLIAN_ALWAYS_INLINE TextResult<MappedText<OperandOf<T>, 'a', 'z'>> text_upper(T&& text FOLIAN_BORROWED) noexcept {
+    return TextResult<MappedText<OperandOf<T>, 'a', 'z'>>({operand_of(text)});
+}
 
 // The letters A to Z become a to z; nothing else changes.
-template <class T>
-class [[nodiscard]] text_lower : public Unstored<MappedText<PieceOf<T>, 'A', 'Z'>> {
-public:
-    FOLIAN_FOLDED explicit text_lower(text_detail::Taken<T> text FOLIAN_BORROWED) noexcept
-        : Unstored<MappedText<PieceOf<T>, 'A', 'Z'>>({as_piece(text)}) {}
-};
 template <text_detail::Operand T>
-text_lower(T&&) -> text_lower<std::remove_cvref_t<T>>;
+FOLIAN_ALWAYS_INLINE TextResult<MappedText<OperandOf<T>, 'A', 'Z'>> text_lower(T&& text FOLIAN_BORROWED) noexcept {
+    return TextResult<MappedText<OperandOf<T>, 'A', 'Z'>>({operand_of(text)});
+}
 
 // The position of the first occurrence of needle in haystack; 0 when there
 // is none, and always 0 for an empty needle or haystack.
-FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
+FOLIAN_ALWAYS_INLINE Pos text_find(TextRef needle, TextRef haystack) noexcept {
     if (needle.length == 0 || needle.length > haystack.length) {
         return 0;
     }
@@ -110,11 +93,11 @@ FOLIAN_FOLDED Pos text_find(TextRef needle, TextRef haystack) noexcept {
 // 65536 + it: more than any text holds, that is the rest of the source.
 inline TextRef text_sub(TextRef source FOLIAN_BORROWED, Pos start, Count count) noexcept {
     if (start < 1 || start > source.length) {
-        return text_detail::piece(source, 0, 0);
+        return text_detail::slice(source, 0, 0);
     }
     const auto first = static_cast<std::uint8_t>(start - 1);
     const std::uint8_t rest = source.length - first;
-    return text_detail::piece(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
+    return text_detail::slice(source, first, count < rest ? static_cast<std::uint8_t>(count) : rest);
 }
 
 // The same of a text variable: a piece that knows the text it lies in,
@@ -132,7 +115,7 @@ inline TextRef text_trim_right(TextRef text FOLIAN_BORROWED) noexcept {
     while (end > 0 && text.chars[end - 1] == characters::blank) {
         --end;
     }
-    return text_detail::piece(text, 0, end);
+    return text_detail::slice(text, 0, end);
 }
 
 // Drops leading blanks and tabs.
@@ -141,26 +124,26 @@ inline TextRef text_trim_left(TextRef text FOLIAN_BORROWED) noexcept {
     while (first < text.length && (text.chars[first] == characters::blank || text.chars[first] == characters::tab)) {
         ++first;
     }
-    return text_detail::piece(text, first, text.length - first);
+    return text_detail::slice(text, first, text.length - first);
 }
 
 // text_trim_right, then text_trim_left.
 inline TextRef text_trim(TextRef text FOLIAN_BORROWED) noexcept { return text_trim_left(text_trim_right(text)); }
 
 // The trims of a piece of a text variable: pieces of the same text. The
-// piece is taken by value: what the result borrows is its text, which
-// text_sub marks.
-template <TextPart P>
+// piece is taken by value: what the trimmed piece borrows is its text,
+// which text_sub marks.
+template <Piece P>
 requires(P::where == Lies::inText) inline P text_trim_right(P text) noexcept {
     const TextRef got = text_trim_right(TextRef(text));
     return {got.chars, got.length, text.text};
 }
-template <TextPart P>
+template <Piece P>
 requires(P::where == Lies::inText) inline P text_trim_left(P text) noexcept {
     const TextRef got = text_trim_left(TextRef(text));
     return {got.chars, got.length, text.text};
 }
-template <TextPart P>
+template <Piece P>
 requires(P::where == Lies::inText) inline P text_trim(P text) noexcept { return text_trim_left(text_trim_right(text)); }
 
 // n blanks; n above 255 gives 255, all that a text can hold. The text is a
@@ -169,7 +152,7 @@ requires(P::where == Lies::inText) inline P text_trim(P text) noexcept { return 
 template <std::convertible_to<Count> C>
 inline TextPiece<mostOf<C>, textLimit, Lies::apart, 0, true> text_spaces(C count) noexcept {
     const auto n = static_cast<Count>(count);
-    return {text_detail::blanks.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
+    return {text_detail::blankRun.data(), n < textLimit ? static_cast<std::uint8_t>(n) : textLimit};
 }
 
 // The one character given by the low 8 bits of code; empty when they are
@@ -182,11 +165,8 @@ inline TextPiece<1, 1, Lies::apart> text_char(Count code) noexcept {
 // first followed by second. A result of 255 characters or more is a run
 // failure (303), not a result: that is checked here, whatever is done
 // with the join.
-template <class A, class B>
-class [[nodiscard]] text_concat : public Unstored<JoinedText<PieceOf<A>, PieceOf<B>>> {
-public:
-    FOLIAN_FOLDED text_concat(text_detail::Taken<A> first FOLIAN_BORROWED, text_detail::Taken<B> second FOLIAN_BORROWED)
-        : Unstored<JoinedText<PieceOf<A>, PieceOf<B>>>({as_piece(first), as_piece(second)}) {}
-};
 template <text_detail::Operand A, text_detail::Operand B>
-text_concat(A&&, B&&) -> text_concat<std::remove_cvref_t<A>, std::remove_cvref_t<B>>;
+FOLIAN_ALWAYS_INLINE TextResult<JoinedText<OperandOf<A>, OperandOf<B>>> text_concat(A&& first FOLIAN_BORROWED,
+                                                                                    B&& second FOLIAN_BORROWED) {
+    return TextResult<JoinedText<OperandOf<A>, OperandOf<B>>>({operand_of(first), operand_of(second)});
+}

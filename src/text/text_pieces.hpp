@@ -1,16 +1,19 @@
-// Results of text operations that are stored only when they are assigned:
-// a join (text_concat) and a case mapping (text_upper, text_lower). Each is
-// made of pieces that borrow their characters; assigning it to a text
-// copies each piece once, straight into that text, cut at its capacity.
-// A case mapping maps its bytes while they are copied.
+// Pieces and results. A piece borrows characters of some text (a text
+// variable, a literal, a run of blanks) and knows at compile time what a
+// store must know of them. A result is what text_concat (a join),
+// text_upper and text_lower (a case mapping) give: a join or mapping of
+// operands, each a piece or the join or mapping of another result, stored
+// only when it is assigned. Assigning it to a text copies each piece once,
+// straight into that text, cut at its capacity; a case mapping maps its
+// bytes while they are copied.
 //
-// Such a result lives only for the expression that makes it. It can't be
-// copied or moved, and only an unnamed one can be stored or passed on:
+// A result lives only for the expression that makes it. It can't be
+// copied or moved, and only an unnamed one can be stored or joined:
 //     recordText = text_concat(nameField, ".");   // stored
 //     auto join = text_concat(nameField, ".");    // kept: useless, and
 //     lineText = join;                            // this does not compile
 //
-// Every piece knows at compile time how many characters it can hold
+// Every operand knows at compile time how many characters it can hold
 // (most), so a join whose pieces all fit its target copies without any
 // cutting, and a piece of a small text moves as one or two fixed-size
 // words (the bytes moved past its length are overwritten by the next
@@ -41,7 +44,7 @@ constexpr std::size_t writable(std::size_t at, std::size_t room, bool exact) {
 
 // How many of n characters fit from to on, when At + Most may pass Room.
 template <std::size_t At, std::size_t Most, std::size_t Room>
-FOLIAN_FOLDED std::uint8_t fitting(const char* to, const char* end, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE std::uint8_t fitting(const char* to, const char* end, std::uint8_t n) noexcept {
     if constexpr (At + Most > Room) {
         const auto room = static_cast<std::size_t>(end - to);
         return n < room ? n : static_cast<std::uint8_t>(room);
@@ -51,7 +54,7 @@ FOLIAN_FOLDED std::uint8_t fitting(const char* to, const char* end, std::uint8_t
 }
 
 // Whether n characters at chars lie in [begin, end).
-FOLIAN_FOLDED bool lies_in(const char* chars, std::uint8_t n, const char* begin, const char* end) noexcept {
+FOLIAN_ALWAYS_INLINE bool lies_in(const char* chars, std::uint8_t n, const char* begin, const char* end) noexcept {
     return n != 0 && starts_in(chars, begin, static_cast<std::size_t>(end - begin));
 }
 
@@ -68,21 +71,21 @@ enum class Lies : std::uint8_t {
 
 // A piece: characters that a result borrows, with what a store must know
 // of them, at compile time. Most is the most characters it can hold;
-// Readable the bytes that can be read from its first character on,
+// ReadAhead the bytes that can be read from its first character on,
 // whatever its length (a constant's bytes, a small text's storage), so
-// that it can move as a fixed-size word; Where where it lies, and Of the
-// capacity of the text variable it lies in; Blanks says it is a run of
-// blanks (text_spaces), which a small text stores by setting blanks
-// (store_ending_in_blanks). text_sub of a text variable and its trims give
-// a piece; so do text_spaces and text_char, and as_piece makes one of any
-// other value.
-template <std::size_t Most, std::size_t Readable, Lies Where, std::uint8_t Of = 0, bool Blanks = false>
+// that it can move as a fixed-size word, or 0 where only its characters
+// can; Where where it lies, and Of the capacity of the text variable it
+// lies in; BlankRun says it is a run of blanks (text_spaces), which a
+// small text stores by setting blanks (store_ending_in_blanks). text_sub
+// of a text variable and its trims give a piece; so do text_spaces and
+// text_char, and operand_of makes one of any other value.
+template <std::size_t Most, std::size_t ReadAhead, Lies Where, std::uint8_t Of = 0, bool BlankRun = false>
 struct TextPiece {
-    static constexpr bool isTextPart = true;
+    static constexpr bool isPiece = true;
     static constexpr std::size_t most = Most;
-    static constexpr std::size_t readable = Readable;
+    static constexpr std::size_t readAhead = ReadAhead;
     static constexpr Lies where = Where;
-    static constexpr bool blanks = Blanks;
+    static constexpr bool isBlankRun = BlankRun;
     const char* chars;
     std::uint8_t length;
     // The text variable it lies in (inText, wholeText): told apart from the
@@ -91,24 +94,24 @@ struct TextPiece {
 
     constexpr operator TextRef() const noexcept { return {chars, length}; }
 
-    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE std::uint8_t size() const noexcept { return length; }
 
-    // The bytes that can be read from chars on: Readable, and for a piece
+    // The bytes that can be read from chars on: ReadAhead, and for a piece
     // of a text variable as far as the storage of its text goes, every
-    // byte of which holds a written value (BoundedText::written).
-    [[nodiscard]] FOLIAN_FOLDED std::size_t readable_bytes() const noexcept {
+    // byte of which the text has written (BoundedText::storageSize).
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE std::size_t read_ahead() const noexcept {
         if constexpr (Where == Lies::inText) {
             const char* const first = static_cast<const BoundedText<Of>*>(text)->data();
-            return static_cast<std::size_t>(first + BoundedText<Of>::written - chars);
+            return static_cast<std::size_t>(first + BoundedText<Of>::storageSize - chars);
         } else {
-            return Readable;
+            return ReadAhead;
         }
     }
 
     // Whether it stands where it is to be stored, at to, At characters at
     // most into the target, so that nothing needs to move.
     template <std::size_t At>
-    [[nodiscard]] FOLIAN_FOLDED bool stands_at(const char* to, const void* target) const noexcept {
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE bool stands_at(const char* to, const void* target) const noexcept {
         if constexpr (Where == Lies::apart) {
             return false;
         } else if constexpr (Where == Lies::wholeText) {
@@ -122,8 +125,8 @@ struct TextPiece {
     // read characters that the store has already overwritten: it lies in
     // the target, and is not the leading piece standing where it is to be
     // stored.
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
-                                             bool leading) const noexcept {
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE bool clashes(const void* target, const char* begin, const char* end,
+                                                    bool leading) const noexcept {
         if constexpr (Where == Lies::apart) {
             return false;
         } else {
@@ -138,90 +141,89 @@ struct TextPiece {
     // is how far into the target (of capacity Room) to can be, at most.
     // Exact: write no byte past the piece's characters.
     template <std::size_t At, std::size_t Room, bool Exact = false>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+    FOLIAN_ALWAYS_INLINE char* put_into(char* to, const char* end, const void* target) const noexcept {
         const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, length);
         if (stands_at<At>(to, target)) {
-            return to + n;  // already in place (TextSelfStore, TextBlankStore)
+            return to + n;  // already in place
         }
-        return text_detail::put_chars<(most < Room ? most : Room), readable, text_detail::writable(At, Room, Exact)>(
+        return text_detail::put_chars<(most < Room ? most : Room), readAhead, text_detail::writable(At, Room, Exact)>(
             to, chars, n);
     }
 };
 
 namespace text_detail {
 
-// The first word of a small piece's bytes, mapped where the piece is a
-// case mapping of one.
+// The first word of a small operand's bytes: a piece's, or a case
+// mapping's of one, mapped.
 template <class Word, class P>
-FOLIAN_FOLDED Word first_word(const P& piece) noexcept {
-    if constexpr (requires { piece.chars; }) {
+FOLIAN_ALWAYS_INLINE Word first_word(const P& operand) noexcept {
+    if constexpr (Piece<P>) {
         Word word = 0;
-        std::memcpy(&word, piece.chars, sizeof word);
+        std::memcpy(&word, operand.chars, sizeof word);
         return word;
     } else {
-        return flip_case<P::flipFrom, P::flipTo, Word>(first_word<Word>(piece.source));
+        return flip_case<P::flipFrom, P::flipTo, Word>(first_word<Word>(operand.source));
     }
 }
 
-// A piece whose first word can be read whatever its length: a small text,
-// a constant, or a case mapping of one (a join can't be read so).
+// An operand whose first word can be read whatever its length: a small
+// text, a constant, or a case mapping of one (a join can't be read so).
 template <class P, class Word>
-concept WordPiece = P::readable >= sizeof(Word);
+concept WordRead = P::readAhead >= sizeof(Word);
 
-// Stores join, a piece followed by blanks, at chars, the characters of a
-// text of capacity N (at most 64), and gives its length. A piece that the
-// text always holds whole and whose first word can be read (a small text,
-// or a case mapping of one) is one word, the blanks put behind it in a
-// register. Any other piece that lies outside the text is copied exactly
-// over N blanks set first, and the blanks it ends in are then there
-// already; where the count of blanks fills the text, as text_spaces(N)
-// does, the length is a constant.
+// Stores join, an operand followed by blanks, at chars, the characters of
+// a text of capacity N (at most fixedMost), and gives its length. An
+// operand that the text always holds whole and whose first word can be
+// read (a small text, or a case mapping of one) is one word, the blanks
+// put behind it in a register. Any other operand that lies outside the
+// text is copied exactly over N blanks set first, and the blanks it ends
+// in are then there already; where the count of blanks fills the text, as
+// text_spaces(N) does, the length is a constant.
 template <std::size_t N, class Join>
-FOLIAN_FOLDED std::uint8_t store_ending_in_blanks(const Join& join, char* chars, const void* target) noexcept {
+FOLIAN_ALWAYS_INLINE std::uint8_t store_ending_in_blanks(const Join& join, char* chars, const void* target) noexcept {
     using A = decltype(join.first);
     using Word = WordFor<N>;
-    const std::uint8_t blanks = join.second.length;
+    const std::uint8_t blankCount = join.second.length;
     std::size_t at = 0;
-    if constexpr (N <= sizeof(Word) && sizeof(Word) <= N + 1 && A::most <= N && WordPiece<A, Word>) {
-        // The name and the extension lowered (ConvertLine,
-        // TextBlankStore).
+    if constexpr (storesInOneWord<N> && A::most <= N && WordRead<A, Word>) {
+        // The name and the extension lowered.
         at = join.first.size();
         const Word word = blank_behind(first_word<Word>(join.first), static_cast<std::uint8_t>(at));
         std::memcpy(chars, &word, sizeof word);
     } else {
         if (join.first.clashes(target, chars, chars + N + 1, false)) {
-            // A piece of this very text: the blanks would overwrite it
-            // (TextBlankStore).
+            // A piece of this very text: the blanks would overwrite it.
             char* const end = join.template put_into<0, N>(chars, chars + N, target);
             return static_cast<std::uint8_t>(end - chars);
         }
-        // The description field (ConvertLine, TextBlankStore).
+        // The description field.
         std::memset(chars, characters::blank, N);
         at = static_cast<std::size_t>(join.first.template put_into<0, N, true>(chars, chars + N, target) - chars);
     }
-    if (blanks >= N) {
+    if (blankCount >= N) {
         return N;
     }
-    return static_cast<std::uint8_t>(at + blanks < N ? at + blanks : N);
+    return static_cast<std::uint8_t>(at + blankCount < N ? at + blankCount : N);
 }
 
 }  // namespace text_detail
 
-// A piece: first followed by second, both pieces themselves (text_concat).
+// A join (text_concat): first followed by second, each operand a piece or
+// a join or mapping.
 template <class A, class B>
 struct JoinedText {
     static constexpr std::size_t most = A::most + B::most < textLimit ? A::most + B::most : textLimit - 1;
-    static constexpr std::size_t readable = 0;
-    static constexpr bool blanks = false;
+    static constexpr std::size_t readAhead = 0;
+    static constexpr bool isBlankRun = false;
+    // A join that ends in a run of blanks (store_ending_in_blanks).
+    static constexpr bool endsInBlanks = B::isBlankRun;
     A first;
     B second;
     std::uint8_t length;
-    // A join that ends in a run of blanks (store_ending_in_blanks).
-    static constexpr bool endsInBlanks = B::blanks;
 
     // A join that would reach 255 characters is a run failure. It can't
-    // where the two pieces can't hold that many.
-    FOLIAN_FOLDED JoinedText(A firstPiece, B secondPiece) : first(firstPiece), second(secondPiece) {
+    // where the two operands can't hold that many.
+    FOLIAN_ALWAYS_INLINE JoinedText(A firstOperand, B secondOperand) : first(firstOperand), second(secondOperand) {
         if constexpr (A::most + B::most >= textLimit) {
             if (first.size() + second.size() >= textLimit) {
                 text_detail::too_long();
@@ -230,50 +232,50 @@ struct JoinedText {
         length = static_cast<std::uint8_t>(first.size() + second.size());
     }
 
-    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return length; }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
-                                             bool leading) const noexcept {
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE std::uint8_t size() const noexcept { return length; }
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE bool clashes(const void* target, const char* begin, const char* end,
+                                                    bool leading) const noexcept {
         return first.clashes(target, begin, end, leading) || second.clashes(target, begin, end, false);
     }
     // The join, ending in blanks, stored at chars, the characters of a text
     // of capacity N; gives its length.
     template <std::size_t N>
-    FOLIAN_FOLDED std::uint8_t store_ending_in_blanks(char* chars, const void* target) const noexcept {
+    FOLIAN_ALWAYS_INLINE std::uint8_t store_ending_in_blanks(char* chars, const void* target) const noexcept {
         return text_detail::store_ending_in_blanks<N>(*this, chars, target);
     }
-    // Both pieces in turn. At is how far into the target to can be, at
+    // Both operands in turn. At is how far into the target to can be, at
     // most, and Room the target's capacity.
     template <std::size_t At, std::size_t Room, bool Exact = false>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
+    FOLIAN_ALWAYS_INLINE char* put_into(char* to, const char* end, const void* target) const noexcept {
         to = first.template put_into<At, Room, Exact>(to, end, target);
         return second.template put_into<At + A::most, Room, Exact>(to, end, target);
     }
 };
 
-// A piece: the characters of a text piece with the letters From to To
-// flipped to the other case (text_upper, text_lower), mapped while they are
-// copied.
+// A case mapping (text_upper, text_lower): the characters of source, a
+// piece or a join or mapping, with the letters From to To flipped to the
+// other case, mapped while they are copied.
 template <class P, char From, char To>
 struct MappedText {
     static constexpr std::size_t most = P::most;
     // The bytes of the source that can be read whatever its length: its
     // first word, mapped, for a small whole text (store_ending_in_blanks).
-    static constexpr std::size_t readable = P::readable;
-    static constexpr bool blanks = false;
+    static constexpr std::size_t readAhead = P::readAhead;
+    static constexpr bool isBlankRun = false;
+    static constexpr bool endsInBlanks = false;
     static constexpr char flipFrom = From;
     static constexpr char flipTo = To;
     P source;
 
-    [[nodiscard]] FOLIAN_FOLDED std::uint8_t size() const noexcept { return source.size(); }
-    [[nodiscard]] FOLIAN_FOLDED bool clashes(const void* target, const char* begin, const char* end,
-                                             bool leading) const noexcept {
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE std::uint8_t size() const noexcept { return source.size(); }
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE bool clashes(const void* target, const char* begin, const char* end,
+                                                    bool leading) const noexcept {
         return source.clashes(target, begin, end, leading);
     }
     template <std::size_t At, std::size_t Room, bool Exact = false>
-    FOLIAN_FOLDED char* put_into(char* to, const char* end, const void* target) const noexcept {
-        if constexpr (!requires { source.chars; }) {
-            // A piece made of pieces: mapped where it has been stored
-            // (TextCaseOfShapes, TextSelfStore).
+    FOLIAN_ALWAYS_INLINE char* put_into(char* to, const char* end, const void* target) const noexcept {
+        if constexpr (!Piece<P>) {
+            // A join or a mapping: mapped where it has been stored.
             char* const from = to;
             to = source.template put_into<At, Room, Exact>(to, end, target);
             return text_detail::put_mapped<From, To, (most < Room ? most : Room), 0, 0>(
@@ -282,86 +284,74 @@ struct MappedText {
             const std::uint8_t n = text_detail::fitting<At, most, Room>(to, end, source.length);
             if constexpr (At + most > Room) {
                 // A piece that may be cut: byte by byte, for where it can
-                // start in the target is not known (TextSelfStore,
-                // TextStore).
+                // start in the target is not known.
                 return text_detail::put_mapped_bytes<From, To, (most < Room ? most : Room)>(to, source.chars, n);
             } else {
-                // A piece that fits (SplitTail, TextCaseOfShapes).
-                return text_detail::put_mapped<From, To, most, P::readable, text_detail::writable(At, Room, Exact)>(
+                // A piece that fits.
+                return text_detail::put_mapped<From, To, most, P::readAhead, text_detail::writable(At, Room, Exact)>(
                     to, source.chars, n);
             }
         }
     }
 };
 
-// The result of text_concat, text_upper and text_lower: a piece, not yet
-// stored. It can't be copied or moved, and only an unnamed one can be
-// stored or passed on. One that is passed to an operation that takes a
-// TextRef is stored in a scratch text inside itself, which lives as long
-// as the expression does.
-template <class P>
-class Unstored {
+// A result of text_concat, text_upper and text_lower: its join or
+// mapping, not yet stored. It can't be copied or moved, so a store, which
+// takes it by value, takes only one made in the same expression.
+template <class M>
+class [[nodiscard]] TextResult {
 public:
-    static constexpr bool isTextExpression = true;
+    static constexpr bool isResult = true;
 
-    FOLIAN_FOLDED explicit Unstored(P piece) noexcept : piece_(piece) {}
-    Unstored(const Unstored&) = delete;
-    Unstored(Unstored&&) = delete;
-    Unstored& operator=(const Unstored&) = delete;
-    Unstored& operator=(Unstored&&) = delete;
-    ~Unstored() = default;
+    FOLIAN_ALWAYS_INLINE explicit TextResult(M made) noexcept : made_(made) {}
+    TextResult(const TextResult&) = delete;
+    TextResult(TextResult&&) = delete;
+    TextResult& operator=(const TextResult&) = delete;
+    TextResult& operator=(TextResult&&) = delete;
+    ~TextResult() = default;
 
-    // The TextRef borrows the scratch text, which ends with the expression
-    // (clang warns when a TextRef kept past it was made from it).
-    operator TextRef() && noexcept FOLIAN_BORROWED { return stored_in(scratch_); }
-
-    [[nodiscard]] FOLIAN_FOLDED const P& piece() const noexcept { return piece_; }
+    // The join or mapping.
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE const M& value() const noexcept { return made_; }
     // The whole result, stored in scratch, a text of its own.
-    [[nodiscard]] FOLIAN_FOLDED TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
-        char* const end = piece_.template put_into<0, textLimit>(scratch, scratch + textLimit, nullptr);
+    [[nodiscard]] FOLIAN_ALWAYS_INLINE TextRef stored_in(char (&scratch)[textLimit + 1]) const noexcept {
+        char* const end = made_.template put_into<0, textLimit>(scratch, scratch + textLimit, nullptr);
         return {scratch, static_cast<std::uint8_t>(end - scratch)};
     }
 
 private:
-    P piece_;
-    char scratch_[textLimit + 1];
+    M made_;
 };
 
-// The piece that stands for a value in a join or a case mapping: a piece
-// itself; the piece of an unstored result; a whole text variable, of which
+// The operand that stands for a value in a join or a case mapping: a piece
+// itself; the join or mapping of a result; a whole text variable, of which
 // a small one can be read as far as its storage goes; a constant character
 // array (a literal, or a constant whose bytes are all written, as its
 // initialiser fills what it does not give), which ends before its first
 // zero byte, for a literal its end, which the compiler sees, so nothing
-// is scanned; anything else as a TextRef. Pieces are small and held by
+// is scanned; anything else as a TextRef. Operands are small and held by
 // value.
 template <class T>
-FOLIAN_FOLDED auto as_piece(const T& value) noexcept {
-    if constexpr (TextPart<T>) {
+FOLIAN_ALWAYS_INLINE auto operand_of(const T& value) noexcept {
+    if constexpr (Piece<T>) {
         return value;
-    } else if constexpr (TextExpression<T>) {
-        return value.piece();
+    } else if constexpr (Result<T>) {
+        return value.value();
     } else if constexpr (requires { T::capacity; }) {
         constexpr std::uint8_t m = T::capacity;
-        return TextPiece<m, (m <= text_detail::fixedMost ? T::written : 0), Lies::wholeText, m>{value.data(),
-                                                                                                value.length(), &value};
+        return TextPiece<m, (m <= text_detail::fixedMost ? T::storageSize : 0), Lies::wholeText, m>{
+            value.data(), value.length(), &value};
     } else if constexpr (std::is_array_v<T>) {
         constexpr std::size_t k = std::extent_v<T>;
-        static_assert(k - 1 <= textLimit, "a text holds at most 255 characters");
-        std::uint8_t length = 0;
-        while (length < k - 1 && value[length] != '\0') {
-            ++length;
-        }
-        return TextPiece<k - 1, k - 1, Lies::apart>{value, length};
+        return TextPiece<k - 1, k - 1, Lies::apart>{value, literal_length(value)};
     } else {
         const TextRef text = value;
         return TextPiece<textLimit, 0, Lies::somewhere>{text.chars, text.length};
     }
 }
 
-// The piece type for a value of type T.
+// The operand for a value of type T.
 template <class T>
-using PieceOf = decltype(as_piece(std::declval<const T&>()));
+using OperandOf = decltype(operand_of(std::declval<const T&>()));
 
 namespace text_detail {
 
@@ -371,15 +361,13 @@ template <class T>
 concept CharacterBuffer =
     std::is_array_v<std::remove_reference_t<T>> && !std::is_const_v<std::remove_extent_t<std::remove_reference_t<T>>>;
 
-// A value that an operation takes: anything but a buffer.
+// What an operation takes: a text, a literal or constant array, a
+// TextRef, a piece, or a result made in the same expression. Not a
+// buffer, nor a named result (T is then an lvalue reference), whose
+// sources may have changed since it was made. A named result cast to an
+// rvalue (std::move) looks to a forwarding reference like an unnamed one,
+// so that is taken.
 template <class T>
-concept Operand = !CharacterBuffer<T>;
-
-// How an operation takes a value of type T: a result by value, which only
-// one made in the same expression can be (it can't be copied or moved, so
-// neither a named one nor one cast to an rvalue is taken); anything else
-// by reference, borrowed.
-template <class T>
-using Taken = std::conditional_t<TextExpression<T>, T, const T&>;
+concept Operand = !CharacterBuffer<T> && !(Result<std::remove_cvref_t<T>> && std::is_lvalue_reference_v<T>);
 
 }  // namespace text_detail

@@ -46,17 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
                     // program's name (FOLIAN/ABC): a slash in its first place.
                     SplitCase{"/abc", "ABC ", ""}, SplitCase{"/abc list.txt", "ABC ", ""}));
 
-TEST(SplitTail, CutsTheNameToSixtySixCharacters) {
-    std::string tail(71, 'n');
+TEST(SplitTail, CutsTheNameToItsCapacity) {
+    constexpr std::size_t nameMost = decltype(inputName)::capacity;
+    std::string tail(nameMost + 5, 'n');
     tail[0] = ' ';
     EXPECT_FALSE(split_command_tail(as_text(tail)));
-    EXPECT_EQ(as_string(inputName), std::string(66, 'N'));
+    EXPECT_EQ(as_string(inputName), std::string(nameMost, 'N'));
     EXPECT_FALSE(split_command_tail(as_text(std::string(300, 'a') + "/xy")));  // the tail itself is cut to 255 first
     EXPECT_EQ(as_string(optionTag), "");
-    EXPECT_EQ(as_string(inputName), std::string(66, 'A'));
-    // 66 characters are whole; blanks trimmed off don't count.
-    EXPECT_TRUE(split_command_tail(as_text("  " + std::string(66, 'a') + "  /x")));
-    EXPECT_EQ(as_string(inputName), std::string(66, 'A'));
+    EXPECT_EQ(as_string(inputName), std::string(nameMost, 'A'));
+    // A name of the capacity is whole; blanks trimmed off don't count.
+    EXPECT_TRUE(split_command_tail(as_text("  " + std::string(nameMost, 'a') + "  /x")));
+    EXPECT_EQ(as_string(inputName), std::string(nameMost, 'A'));
     EXPECT_TRUE(split_command_tail(as_text("")));
 }
 

@@ -1,8 +1,7 @@
 // Results stored through the shapes that are easy to get wrong, at small
 // capacities and at 255, against a plain model of the operations: a text
 // that stores pieces of itself (at a shifted place, or standing where they
-// are stored), case mappings of joins and of short texts, and the 303 of a
-// join that is passed on instead of stored.
+// are stored), and case mappings of joins and of short texts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,7 +25,6 @@ enum class SelfStore {
     partThenWhole,           // l = text_concat(text_sub(l, 2, 3), l)
     wholeThenPart,           // l = text_concat(l, text_sub(l, 1, 2))
     lowerOfJoinWithPart,     // l = text_lower(text_concat(l, text_sub(l, 2, 2)))
-    trimOfJoin,              // l = text_trim(text_concat("  ", l))
     upperThenLower,          // l = text_concat(text_upper(l), text_lower(l))
     blanksThenWhole,         // l = text_concat(text_spaces(2), l)
 };
@@ -58,9 +56,6 @@ void store_into_itself(SelfStore shape, BoundedText<N>& t) {
         case SelfStore::lowerOfJoinWithPart:
             t = text_lower(text_concat(t, text_sub(t, 2, 2)));
             break;
-        case SelfStore::trimOfJoin:
-            t = text_trim(text_concat("  ", t));
-            break;
         case SelfStore::upperThenLower:
             t = text_concat(text_upper(t), text_lower(t));
             break;
@@ -88,8 +83,6 @@ std::string model_store(SelfStore shape, const std::string& t) {
             return t + text_model::sub(t, 1, 2);
         case SelfStore::lowerOfJoinWithPart:
             return text_model::lower(t + text_model::sub(t, 2, 2));
-        case SelfStore::trimOfJoin:
-            return text_model::trim("  " + t);
         case SelfStore::upperThenLower:
             return text_model::upper(t) + text_model::lower(t);
         case SelfStore::blanksThenWhole:
@@ -139,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TextSelfStore,
                                          SelfStoreCase{SelfStore::partThenWhole, "partThenWhole"},
                                          SelfStoreCase{SelfStore::wholeThenPart, "wholeThenPart"},
                                          SelfStoreCase{SelfStore::lowerOfJoinWithPart, "lowerOfJoinWithPart"},
-                                         SelfStoreCase{SelfStore::trimOfJoin, "trimOfJoin"},
                                          SelfStoreCase{SelfStore::upperThenLower, "upperThenLower"},
                                          SelfStoreCase{SelfStore::blanksThenWhole, "blanksThenWhole"}));
 
@@ -157,12 +149,14 @@ void maps(const std::string& value) {
     EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
     out = text_lower(text_upper(text_lower(source)));
     EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
-    // A mapping of the same mapping (which the language takes as the inner
-    // one) maps once.
+    // A mapping of the same mapping is mapped twice, which gives what one
+    // mapping gives (text_test.cpp checks that it is nested).
     out = text_lower(text_lower(source));
-    EXPECT_EQ(as_string(out), text_model::lower(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::lower(text_model::lower(kept)))
+        << "capacity " << int{N} << ", [" << kept << ']';
     out = text_upper(text_upper(source));
-    EXPECT_EQ(as_string(out), text_model::upper(kept)) << "capacity " << int{N} << ", [" << kept << ']';
+    EXPECT_EQ(as_string(out), text_model::upper(text_model::upper(kept)))
+        << "capacity " << int{N} << ", [" << kept << ']';
     for (int k = 0; k <= static_cast<int>(value.size()); ++k) {
         const std::string head = text_model::sub(value, 1, k);
         const std::string tail = text_model::sub(value, k + 1, -1);
@@ -180,8 +174,8 @@ void maps(std::integer_sequence<std::uint8_t, N...> /*capacities*/, const std::s
 }
 
 TEST(TextCaseOfShapes, MapsJoinsNestingsAndShortTexts) {
-    EXPECT_EQ(as_string(text_lower(text_concat("AB", "CD"))), "abcd");
-    EXPECT_EQ(as_string(text_upper(text_concat(text_lower("XY"), "z"))), "XYZ");
+    EXPECT_EQ(as_string(Text(text_lower(text_concat("AB", "CD")))), "abcd");
+    EXPECT_EQ(as_string(Text(text_upper(text_concat(text_lower("XY"), "z")))), "XYZ");
     for (const std::string value : {"z", "Z", "a", "A", "@", "[", "`", "{", "zZ", "Za", "yz{", "YZ[", "@AZ[", "`az{",
                                     "AbC", "xYz.TxT", "\xC1\xE1zZ", "The last letter: Z, z."}) {
         maps(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 8, 9, 255>{}, value);
@@ -397,22 +391,6 @@ TEST(TextSubOfAText, StoresPiecesRightAtEveryCapacityAndPlace) {
     stores_pieces_of<9>(capacities);
     stores_pieces_of<50>(capacities);
     stores_pieces_of<255>(capacities);
-}
-
-// A join of 255 characters or more is a run failure wherever it goes: here
-// passed on to the operations that take a TextRef.
-TEST(TextConcatPassedOn, FailsAtTheLimitInEveryOperation) {
-    const std::string a(200, 'a');
-    const std::string b(55, 'b');
-    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_find("x", text_concat(as_text(a), as_text(b)))); }));
-    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_find(text_concat(as_text(a), as_text(b)), "x")); }));
-    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_sub(text_concat(as_text(a), as_text(b)), 1, 2)); }));
-    EXPECT_TRUE(fake::fails_with_303([&] { static_cast<void>(text_trim(text_concat(as_text(b), as_text(a)))); }));
-    EXPECT_TRUE(fake::fails_with_303(
-        [&] { static_cast<void>(text_find("b", text_lower(text_concat(as_text(a), as_text(b))))); }));
-    // Below the limit the same calls give their results.
-    EXPECT_EQ(text_find("b", text_concat(as_text(a), text_sub(as_text(b), 1, 54))), 201);
-    EXPECT_EQ(as_string(text_sub(text_concat(as_text(a), text_sub(as_text(b), 1, 54)), 200, 2)), "ab");
 }
 
 }  // namespace

@@ -55,28 +55,28 @@ TEST(TextCase, MapsOnlyTheLettersWhateverTheNeighbours) {
                 const std::string lower = text_model::mapped(before, 'A', 'Z');
                 const std::string upper = text_model::mapped(before, 'a', 'z');
                 const BoundedText<7> small(as_text(before));
-                EXPECT_EQ(as_string(text_lower(small)), lower)
+                EXPECT_EQ(as_string(Text(text_lower(small))), lower)
                     << "byte " << b << " at " << at << " beside " << int{neighbour};
-                EXPECT_EQ(as_string(text_upper(small)), upper)
+                EXPECT_EQ(as_string(Text(text_upper(small))), upper)
                     << "byte " << b << " at " << at << " beside " << int{neighbour};
-                EXPECT_EQ(as_string(text_lower(as_text(before))), lower) << "byte " << b << " at " << at;
-                EXPECT_EQ(as_string(text_upper(as_text(before))), upper) << "byte " << b << " at " << at;
+                EXPECT_EQ(as_string(Text(text_lower(as_text(before)))), lower) << "byte " << b << " at " << at;
+                EXPECT_EQ(as_string(Text(text_upper(as_text(before)))), upper) << "byte " << b << " at " << at;
             }
         }
     }
 }
 
 TEST(TextCase, MapsOnlyAsciiLetters) {
-    EXPECT_EQ(as_string(text_upper("abc xyz")), "ABC XYZ");
-    EXPECT_EQ(as_string(text_lower("A.TXT")), "a.txt");
-    EXPECT_EQ(as_string(text_upper("")), "");
-    EXPECT_EQ(as_string(text_lower("")), "");
+    EXPECT_EQ(as_string(Text(text_upper("abc xyz"))), "ABC XYZ");
+    EXPECT_EQ(as_string(Text(text_lower("A.TXT"))), "a.txt");
+    EXPECT_EQ(as_string(Text(text_upper(""))), "");
+    EXPECT_EQ(as_string(Text(text_lower(""))), "");
     std::string others = "\x40\x5B\x60\x7B";
     for (int b = 0x80; b <= 0xFF; ++b) {
         others += static_cast<char>(b);
     }
-    EXPECT_EQ(as_string(text_upper(as_text(others))), others);
-    EXPECT_EQ(as_string(text_lower(as_text(others))), others);
+    EXPECT_EQ(as_string(Text(text_upper(as_text(others)))), others);
+    EXPECT_EQ(as_string(Text(text_lower(as_text(others)))), others);
 }
 
 struct FindCase {
@@ -203,13 +203,13 @@ TEST(TextChar, TakesTheLowEightBits) {
 }
 
 TEST(TextConcat, JoinsBelowTheLimit) {
-    EXPECT_EQ(as_string(text_concat("AB", "CD")), "ABCD");
-    EXPECT_EQ(as_string(text_concat("", "")), "");
-    EXPECT_EQ(as_string(text_concat("", "X")), "X");
+    EXPECT_EQ(as_string(Text(text_concat("AB", "CD"))), "ABCD");
+    EXPECT_EQ(as_string(Text(text_concat("", ""))), "");
+    EXPECT_EQ(as_string(Text(text_concat("", "X"))), "X");
     for (auto [first, second] : {std::pair{254, 0}, {253, 1}, {200, 54}, {0, 254}}) {
         const std::string a(static_cast<std::size_t>(first), 'a');
         const std::string b(static_cast<std::size_t>(second), 'b');
-        EXPECT_EQ(as_string(text_concat(as_text(a), as_text(b))), a + b);
+        EXPECT_EQ(as_string(Text(text_concat(as_text(a), as_text(b)))), a + b);
     }
 }
 
@@ -259,7 +259,7 @@ TEST(TextConcat, StoresPiecesOfTheReceivingTextRight) {
     EXPECT_EQ(as_string(line), "bcdabcdebcBCDABCDEBC");
     line = text_upper(text_sub(line, 3, 4));
     EXPECT_EQ(as_string(line), "DABC");
-    line = text_concat(text_trim(text_concat("  x", line)), text_lower(text_sub(line, 2, 2)));
+    line = text_concat(text_concat("x", text_trim(line)), text_lower(text_sub(line, 2, 2)));
     EXPECT_EQ(as_string(line), "xDABCab");
 
     BoundedText<8> name("ReadMe");
@@ -306,13 +306,24 @@ using Lowered = decltype(text_lower(std::declval<TextRef>()));
 static_assert(!std::is_copy_constructible_v<Join> && !std::is_move_constructible_v<Join>);
 static_assert(!std::is_copy_constructible_v<Lowered> && !std::is_move_constructible_v<Lowered>);
 // Made in the expression (a prvalue), a result can be stored and joined;
-// named, or cast to an rvalue (the declval here), it can't.
+// named, it can't be stored, moved (std::move, the declval here) or not,
+// nor joined; a named one cast with std::move can be joined, as a
+// forwarding reference takes it like an unnamed one.
 static_assert(requires(Text & text, TextRef r) { text = text_concat(r, "x"); });
 static_assert(requires(TextRef r) { Text(text_lower(r)); });
 static_assert(requires(TextRef r) { text_concat(text_upper(text_concat(r, "x")), text_lower(r)); });
 static_assert(!std::is_assignable_v<Text&, Join> && !std::is_assignable_v<Text&, Join&>);
 static_assert(!std::is_constructible_v<Text, Lowered> && !std::is_constructible_v<Text, Lowered&>);
-static_assert(!Joinable<Join> && !Joinable<Join&> && !Joinable<const Join&>);
-static_assert(!Joinable<Lowered> && !Joinable<Lowered&>);
+static_assert(!Joinable<Join&> && !Joinable<const Join&> && !Joinable<Lowered&>);
+// Nor is a result a TextRef: it is stored first.
+static_assert(!std::is_convertible_v<Join, TextRef> && !std::is_convertible_v<Lowered, TextRef>);
+
+// A mapping of a mapping is the two mappings, nested, whatever their
+// directions.
+using Upper = decltype(text_upper(std::declval<TextRef>()));
+using UpperOfUpper = decltype(text_upper(text_upper(std::declval<TextRef>())));
+static_assert(std::is_same_v<UpperOfUpper, decltype(text_upper(std::declval<Upper>()))>);
+static_assert(!std::is_same_v<UpperOfUpper, Upper>);
+static_assert(!std::is_same_v<decltype(text_lower(text_lower(std::declval<TextRef>()))), Lowered>);
 
 }  // namespace

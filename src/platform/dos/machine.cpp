@@ -16,7 +16,7 @@ Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept {
 }
 
 Result write(std::uint16_t handle, const char* bytes, std::uint16_t count) noexcept {
-    return int21(0x4000, handle, count, offset_of(bytes));
+    return int21_write(handle, bytes, count);
 }
 
 Result close(std::uint16_t handle) noexcept { return int21(0x3E00, handle, 0, 0); }

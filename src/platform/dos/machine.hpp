@@ -15,6 +15,9 @@ struct Result {
     bool failed;
 };
 
+// The handle of standard output, which DOS opens for every program.
+inline constexpr std::uint16_t standardOutput = 1;
+
 // Opens an existing file for reading only; the name ends in a zero byte.
 Result open_read(const char* name) noexcept;
 Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept;

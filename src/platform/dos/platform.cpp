@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::uint16_t standardOutput = 1;
-
 // Files open now, closed on the way out.
 constinit platform::OpenFiles openFiles = {};
 
@@ -51,7 +49,7 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 }
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
-    const dos::Result put = dos::write(standardOutput, bytes, count);
+    const dos::Result put = dos::write(dos::standardOutput, bytes, count);
     return write_outcome(put.value, put.failed, count);
 }
 

@@ -1,7 +1,8 @@
 // The record write of the DOS platform. In the program's build
 // (FOLIAN_INLINE_RECORD_WRITE) it is inline in the loop that writes the
-// records: one int 21h (int21.hpp), function 40h, to handle 1. Elsewhere (the host
-// tests, against stand-in DOS services) it is stdout_write.
+// records: DOS's write to standard output (int21.hpp), as stdout_write
+// makes it out of line. Elsewhere (the host tests, against stand-in DOS
+// services) it is stdout_write.
 #pragma once
 
 #include "platform/platform.hpp"
@@ -27,7 +28,7 @@ inline ErrorNumber write_outcome(std::uint16_t value, bool failed, std::uint16_t
 
 inline ErrorNumber stdout_write_record(const char* bytes, std::uint16_t count) noexcept {
 #if defined(FOLIAN_INLINE_RECORD_WRITE)
-    const dos::Result put = dos::int21(0x4000, 1, count, dos::offset_of(bytes));  // to standard output
+    const dos::Result put = dos::int21_write(dos::standardOutput, bytes, count);
     return write_outcome(put.value, put.failed, count);
 #else
     return stdout_write(bytes, count);

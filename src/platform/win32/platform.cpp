@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "exit.hpp"
 #include "platform/open_files.hpp"
 #include "platform/platform.hpp"
 
@@ -87,8 +88,9 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
     const ErrorNumber error = write_all(STD_OUTPUT_HANDLE, bytes, count);
     if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) {
-        // The reader has gone: end quietly, as a filter does on Linux.
-        process_exit(2);
+        // The reader has gone: end quietly, as a filter does on Linux, with
+        // the status of a run failure.
+        process_exit(static_cast<std::uint8_t>(ExitStatus::run_failed));
     }
     return error;
 }

@@ -28,10 +28,10 @@
 #define FOLIAN_BORROWED
 #endif
 
-// The piece code is a few instructions a piece once it is folded into the
-// assignment that stores the result, where the pieces' addresses and
-// lengths are known; called, it costs more than it does.
-#define FOLIAN_FOLDED [[gnu::always_inline]] inline
+// Always inline: the code that stores a result is a few instructions a
+// piece once it is folded into the assignment, where the pieces' addresses
+// and lengths are known; called, it costs more than it does.
+#define FOLIAN_ALWAYS_INLINE [[gnu::always_inline]] inline
 
 namespace text_detail {
 
@@ -46,13 +46,21 @@ inline constexpr Word highs = ones<Word> * 0x80;
 // for up to 4, else eight.
 template <std::size_t N>
 using WordFor = std::conditional_t<(N <= 4), std::uint32_t, std::uint64_t>;
+// A small text: one of at most this many characters moves as one word, or
+// as a few moves in registers.
+inline constexpr std::size_t wordMost = sizeof(std::uint64_t);
+// Whether a text of capacity N is stored as one word (WordFor<N>): it holds
+// no more characters than the word, and its characters and zero byte fill
+// the word at least.
+template <std::size_t N>
+inline constexpr bool storesInOneWord = N <= sizeof(WordFor<N>) && sizeof(WordFor<N>) <= N + 1;
 
 // Copies n bytes, at most Most, between places that do not overlap, as a
-// few fixed-size moves: pieces of 16, then one that ends exactly at n, and
+// few fixed-size moves: moves of 16, then one that ends exactly at n, and
 // for short runs two overlapping moves. Texts are short, and a general copy
 // routine costs more in setting up than in moving them.
 template <std::size_t Most>
-[[gnu::always_inline]] inline void copy_chars_folded(char* to, const char* from, std::size_t n) noexcept {
+FOLIAN_ALWAYS_INLINE void copy_chars_inline(char* to, const char* from, std::size_t n) noexcept {
 #if defined(__i386__) && !defined(__SSE2__)
     // The 386 (FOLIAN.COM), which moves a word an instruction: a run of 16
     // or more as one REP MOVSD of whole words, then the run's last word,
@@ -117,14 +125,14 @@ template <std::size_t Most>
 // compiler can't bound.
 template <std::size_t Most>
 void copy_chars(char* to, const char* from, std::size_t n) noexcept {
-    copy_chars_folded<Most>(to, from, n);
+    copy_chars_inline<Most>(to, from, n);
 }
 
-// Moves n bytes, at most Most (up to 8), from from to to, which may
-// overlap: every byte is loaded before any is stored.
+// Moves n bytes, at most Most (a small text's), from from to to, which
+// may overlap: every byte is loaded before any is stored.
 template <std::size_t Most>
-[[gnu::always_inline]] inline void move_chars(char* to, const char* from, std::size_t n) noexcept {
-    static_assert(Most <= 8, "moved in registers: at most 8 bytes");
+FOLIAN_ALWAYS_INLINE void move_chars(char* to, const char* from, std::size_t n) noexcept {
+    static_assert(Most <= wordMost, "moved in registers: a small text only");
     if constexpr (Most >= 4) {
         if (n >= 4) {
             std::uint32_t head = 0;
@@ -157,39 +165,38 @@ inline bool starts_in(const char* chars, const char* begin, std::size_t size) no
 // Pieces of at most this many characters can be moved whole.
 inline constexpr std::size_t fixedMost = 64;
 
-// Copies n characters, at most Most, from from to to. When Readable bytes
-// can be read at from and Writable written at to, a small piece moves as
-// one fixed-size move of Most bytes (or of a word) instead; the bytes past
-// n are of no account.
-template <std::size_t Most, std::size_t Readable, std::size_t Writable>
-FOLIAN_FOLDED char* put_chars(char* to, const char* from, std::uint8_t n) noexcept {
-    constexpr std::size_t word = Most <= 4 ? 4 : 8;
-    if constexpr (Most <= 8 && word <= Readable && word <= Writable) {
+// Copies n characters, at most Most, from from to to. When ReadAhead
+// bytes can be read at from and Writable written at to, a small piece
+// moves as one fixed-size move of Most bytes (or of a word) instead; the
+// bytes past n are of no account.
+template <std::size_t Most, std::size_t ReadAhead, std::size_t Writable>
+FOLIAN_ALWAYS_INLINE char* put_chars(char* to, const char* from, std::uint8_t n) noexcept {
+    constexpr std::size_t word = sizeof(WordFor<Most>);
+    if constexpr (Most <= wordMost && word <= ReadAhead && word <= Writable) {
         // A small text whole, or a constant, with room behind it: the
-        // record's name, extension and "." (ConvertLine, TextStore).
+        // record's name, extension and ".".
         std::memcpy(to, from, word);
-    } else if constexpr (Most <= fixedMost && Most <= Readable && Most <= Writable) {
-        // A whole text of up to 64, or a constant, with room behind it:
-        // the description field into the record (ConvertLine, TextWidth).
+    } else if constexpr (Most <= fixedMost && Most <= ReadAhead && Most <= Writable) {
+        // A whole text of up to fixedMost, or a constant, with room behind
+        // it: the description field into the record.
         copy_chars<Most>(to, from, Most);
     } else if constexpr (Most > 32) {
-        // A piece whose length is known at run time only, of up to 50 or
-        // more: the trimmed description (ConvertLine, TextBlankStore).
-        copy_chars_folded<Most>(to, from, n);
+        // A piece of more than 32 whose length is known at run time only,
+        // copied inline: the trimmed description.
+        copy_chars_inline<Most>(to, from, n);
     } else {
-        // Any other piece of up to 32: the tag (SplitTail, TextSelfStore,
-        // TextSubOfAText).
+        // Any other piece, of up to 32: the tag.
         copy_chars<Most>(to, from, n);
     }
     return to + n;
 }
 
-// A word a step (four bytes unless said): a byte below 80h whose low seven
+// Each byte of a word (of four or eight bytes) below 80h whose low seven
 // bits lie from From to To (an ASCII letter range) gets its 20h bit
 // flipped, which turns A-Z into a-z and back. The sums never carry from one
 // byte into the next.
 template <char From, char To, class Word = std::uint32_t>
-FOLIAN_FOLDED Word flip_case(Word quad) noexcept {
+FOLIAN_ALWAYS_INLINE Word flip_case(Word quad) noexcept {
     constexpr Word high = highs<Word>;
     const Word seven = quad & ~high;
     const Word fromFirst = seven + ones<Word> * static_cast<Word>(0x80 - From);
@@ -199,7 +206,7 @@ FOLIAN_FOLDED Word flip_case(Word quad) noexcept {
 
 // Maps the four bytes at from to to by flip_case.
 template <char From, char To>
-FOLIAN_FOLDED void put_mapped_quad(char* to, const char* from) noexcept {
+FOLIAN_ALWAYS_INLINE void put_mapped_quad(char* to, const char* from) noexcept {
     std::uint32_t quad = 0;
     std::memcpy(&quad, from, 4);
     quad = flip_case<From, To>(quad);
@@ -208,7 +215,7 @@ FOLIAN_FOLDED void put_mapped_quad(char* to, const char* from) noexcept {
 
 // Maps n bytes, at most Most, from from to to one by one.
 template <char From, char To, std::size_t Most>
-FOLIAN_FOLDED char* put_mapped_bytes(char* to, const char* from, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE char* put_mapped_bytes(char* to, const char* from, std::uint8_t n) noexcept {
     for (std::size_t i = 0; i < n && i < Most; ++i) {
         const char c = from[i];
         to[i] = c >= From && c <= To ? static_cast<char>(c ^ 0x20) : c;
@@ -217,15 +224,14 @@ FOLIAN_FOLDED char* put_mapped_bytes(char* to, const char* from, std::uint8_t n)
 }
 
 // Maps n bytes, at most Most, from from to to (the same place, or places
-// that do not overlap) by flip_case; with Readable and Writable as for
+// that do not overlap) by flip_case; with ReadAhead and Writable as for
 // put_chars, a small piece is mapped in whole steps of four. Every loop is
 // bounded by Most too, so that no step is compiled that Most rules out.
-template <char From, char To, std::size_t Most, std::size_t Readable, std::size_t Writable>
-FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
+template <char From, char To, std::size_t Most, std::size_t ReadAhead, std::size_t Writable>
+FOLIAN_ALWAYS_INLINE char* put_mapped(char* to, const char* from, std::uint8_t n) noexcept {
     constexpr std::size_t steps = (Most + 3) / 4;
-    if constexpr (Most <= 8 && 4 * steps <= Readable && 4 * steps <= Writable) {
-        // A small text whole, lowered into a join (TextStore,
-        // TextCaseOfShapes).
+    if constexpr (Most <= wordMost && 4 * steps <= ReadAhead && 4 * steps <= Writable) {
+        // A small text whole, lowered into a join.
         for (std::size_t i = 0; i < 4 * steps; i += 4) {
             put_mapped_quad<From, To>(to + i, from + i);
         }
@@ -235,8 +241,7 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
             if (n >= 4) {
                 // Whole steps, the last one ending at n. Where it overlaps
                 // the step before, the bytes are mapped again, which
-                // changes nothing: a mapped letter lies outside From to To
-                // (SplitTail's upper-cased tail, TextCaseOfShapes).
+                // changes nothing: a mapped letter lies outside From to To.
                 for (std::size_t i = 0; i + 4 < n && i + 4 < Most; i += 4) {
                     put_mapped_quad<From, To>(to + i, from + i);
                 }
@@ -244,7 +249,7 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
                 return to + n;
             }
         }
-        // Fewer than four (SplitTail, TextCaseOfShapes).
+        // Fewer than four.
         return put_mapped_bytes<From, To, (Most < 3 ? Most : 3)>(to, from, n);
     }
 }
@@ -253,7 +258,7 @@ FOLIAN_FOLDED char* put_mapped(char* to, const char* from, std::uint8_t n) noexc
 // a table of bytes, so the first bytes are the ones at the lowest
 // addresses whatever the machine's byte order.
 template <class Word>
-FOLIAN_FOLDED Word blank_behind(Word word, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE Word blank_behind(Word word, std::uint8_t n) noexcept {
     static constexpr auto masks = [] {
         struct Masks {
             unsigned char bytes[sizeof(Word) + 1][sizeof(Word)];
@@ -267,8 +272,8 @@ FOLIAN_FOLDED Word blank_behind(Word word, std::uint8_t n) noexcept {
     }();
     Word mask = 0;
     std::memcpy(&mask, masks.bytes[n], sizeof mask);
-    constexpr Word blanks = ones<Word> * static_cast<unsigned char>(characters::blank);
-    return (word & mask) | (blanks & ~mask);
+    constexpr Word blankWord = ones<Word> * static_cast<unsigned char>(characters::blank);
+    return (word & mask) | (blankWord & ~mask);
 }
 
 #if defined(__SSE2__)
@@ -279,7 +284,7 @@ FOLIAN_FOLDED Word blank_behind(Word word, std::uint8_t n) noexcept {
 // again at bytes that the step before passed, which hold no c). Only the n
 // bytes are read. Each hit gives its place where it is found, so no offset
 // is turned into a place and checked against n afterwards.
-FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
     if (n < 16) {
         // A byte of word ^ pattern that is 0 is a hit. The test may also
         // mark bytes behind a hit, never one before it, so on a machine
@@ -335,7 +340,7 @@ FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) n
 // clobber, so that chars is never given in that register). n is at least 1
 // (text_find asks for no less), so the scan sets the zero flag. The
 // direction flag is clear whenever compiled code runs.
-FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
     const char* at = nullptr;
     std::size_t left = n;
     asm("movl %3, %0\n\t"
@@ -352,7 +357,7 @@ FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) n
 #else
 
 // The same by the C library's memchr.
-FOLIAN_FOLDED std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
+FOLIAN_ALWAYS_INLINE std::int16_t place_of(char c, const char* chars, std::uint8_t n) noexcept {
     const void* const hit = std::memchr(chars, c, n);
     return hit == nullptr ? std::int16_t{0} : static_cast<std::int16_t>(static_cast<const char*>(hit) - chars + 1);
 }

@@ -25,7 +25,8 @@ void shapes(BoundedText<N>& t, const BoundedText<N>& same, TextRef r, const Text
     t = text_concat("XY", text_sub(t, 1, 3));
     t = text_concat(text_concat(text_concat(name, "."), ext), text_char(10));
     t = text_concat(t, "a literal longer than most of the texts here");
-    t = text_trim(text_concat("  x", t));
+    t = text_lower(text_lower(same));
+    t = text_upper(text_upper(text_concat(t, ext)));
     t = r;
     t = whole;
     t = name;
