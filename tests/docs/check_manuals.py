@@ -57,7 +57,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "conversion"))
 sys.path.insert(0, str(ROOT / "packaging"))
 import record_layout  # noqa: E402  (tests/conversion/record_layout.py: the layout of a record, from src)
-from bbs_name import project_version  # noqa: E402  (the version CMakeLists.txt sets)
+from version import project_version  # noqa: E402  (the version CMakeLists.txt sets)
 
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
 # The commands that give the usage message, as each manual shows them.
