@@ -38,7 +38,9 @@ name such as MS-DOS broken at its hyphen) and on any bold or italic text
 says so and exits with status 77, which CTest counts as skipped. It also
 runs README.md's `man ./...` commands in the tree's top folder, as a reader
 of the unpacked source does: each must show the page, its NAME line
-first (without man-db's man it says so and leaves them out).
+first (without man-db's man it says so and leaves them out). The page's
+title line must name the version and the month of its CHANGELOG.md
+entry, which must be the newest.
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -348,6 +350,29 @@ def man_command_faults(page):
     return faults
 
 
+def title_faults(page):
+    """The manual page's title line names this version and the month of its
+    CHANGELOG.md entry, the newest, which is this version's."""
+    import debian_docs  # packaging/debian_docs.py: CHANGELOG.md's entries
+
+    version = project_version()
+    newest, date, _ = debian_docs.read_entries((ROOT / "CHANGELOG.md").read_text(encoding="utf-8"))[0]
+    title = next(line for line in page.read_text(encoding="utf-8").splitlines() if line.startswith(".TH "))
+    month = f"{MONTHS[date.month - 1]} {date.year}"
+    wanted = f'.TH FOLIAN 1 "{month}" "folian {version}" "User Commands"'
+    faults = []
+    if newest != version:
+        faults.append(f"CHANGELOG.md: the newest entry is {newest}, not {version}, the version CMakeLists.txt sets")
+    if title != wanted:
+        faults.append(f"{page.name}: the title line is {title!r}, not {wanted!r} (the version and the month of"
+                      f" its CHANGELOG.md entry)")
+    return faults
+
+
+MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="what", required=True)
@@ -367,9 +392,9 @@ def main():
         if faults is None:
             print("skipped: no groff to lay out the manual page with (Debian: groff-base)")
             return SKIPPED
-        faults += man_command_faults(ROOT / "doc" / "folian.1")
+        faults += man_command_faults(ROOT / "doc" / "folian.1") + title_faults(ROOT / "doc" / "folian.1")
         done = (f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines;"
-                " README.md's man commands show it")
+                " README.md's man commands show it; its title names the version and its month")
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:
