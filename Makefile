@@ -112,10 +112,10 @@ package:
 # (tests/release/check_release.py says how).
 RELEASE_DIR ?= build-release
 release:
-	+RELEASE_DIR="$(RELEASE_DIR)" bash packaging/release.sh
+	+RELEASE_DIR="$(RELEASE_DIR)" JOBS="$(JOBS)" bash packaging/release.sh
 
 release-check:
-	+python3 tests/release/check_release.py "$(RELEASE_DIR)"
+	+JOBS="$(JOBS)" python3 tests/release/check_release.py "$(RELEASE_DIR)"
 
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.

@@ -105,8 +105,9 @@ echo "make release: folian $version from commit $commit, time stamps $(date -d "
 [ -z "$werror" ] || echo "make release: warnings are errors ($werror)"
 bbs=$(python3 "$src/packaging/bbs_name.py" "$version") || fail "the BBS archive has no name for $version"
 # The builds, in folders of the release's own, named here: the source tree
-# is only read.
+# is only read. JOBS, the number of jobs at once, changes no byte.
 builds=(PACKAGE_BUILD="$work/package" WINDOWS_BUILD="$work/windows" DOS_BUILD="$work/dos")
+[ -z "${JOBS:-}" ] || builds+=(JOBS="$JOBS")
 
 # Each step's output goes to a log, shown when the step fails.
 step() {

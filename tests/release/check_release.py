@@ -154,8 +154,9 @@ def check_unpacked_source(tarball, name, work):
     # checkout's make test, and give the same there ($(REPEAT) leaves them
     # out). The caller's CMAKE_ARGS (CI's warnings as errors) pass on.
     repeat = f"CMAKE_ARGS=$(REPEAT) {os.environ.get('CMAKE_ARGS', '')}".strip()
+    jobs = [f"JOBS={os.environ['JOBS']}"] if os.environ.get("JOBS") else []
     for target, settings in (("test", [repeat]), ("demo", [])):
-        result = run(["make", "-C", str(tree), target] + settings, env=env)
+        result = run(["make", "-C", str(tree), target] + settings + jobs, env=env)
         if result.returncode != 0:
             fault(f"make {target} in the unpacked {name}/ failed:\n{(result.stdout + result.stderr)[-4000:]}")
         else:
