@@ -36,7 +36,7 @@ COM_MOST = 16384
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "packaging"))
 from bbs_name import Refused, bbs_name  # noqa: E402
-from version import project_version  # noqa: E402, F401  (the checks' default version)
+from version import cmake_version, project_version  # noqa: E402, F401  (for the checks)
 
 
 def crlf_lines(name, data, faults):
