@@ -104,9 +104,15 @@ echo "make release: folian $version from commit $commit, time stamps $(date -d "
 [ -n "$tarball" ] || echo "make release: from the unpacked source tarball in $src, without git"
 [ -z "$werror" ] || echo "make release: warnings are errors ($werror)"
 bbs=$(python3 "$src/packaging/bbs_name.py" "$version") || fail "the BBS archive has no name for $version"
-# The builds, in folders of the release's own, named here: the source tree
-# is only read. JOBS, the number of jobs at once, changes no byte.
-builds=(PACKAGE_BUILD="$work/package" WINDOWS_BUILD="$work/windows" DOS_BUILD="$work/dos")
+# The builds, in folders of the release's own, named here, inside the
+# source tree: the Debian package's flags map the tree's path to "." in
+# what the compiler writes (dpkg-buildflags' -ffile-prefix-map), so that
+# where the tree lies changes no byte. They go when the release is made.
+# JOBS, the number of jobs at once, changes no byte either.
+builds_in=$src/build-release-work
+rm -rf "$builds_in"
+trap '[ -z "$work" ] || rm -rf "$work" "$builds_in"' EXIT
+builds=(PACKAGE_BUILD="$builds_in/package" WINDOWS_BUILD="$builds_in/windows" DOS_BUILD="$builds_in/dos")
 [ -z "${JOBS:-}" ] || builds+=(JOBS="$JOBS")
 
 # Each step's output goes to a log, shown when the step fails.
@@ -134,8 +140,8 @@ step "the FreeDOS package" make -C "$src" "${builds[@]}" freedos-files MAINTAINE
 rm -f "$out/SHA256SUMS" "$out"/FOLIA*.ZIP "$out"/folian-*.tar.gz "$out"/folian_*.deb "$out"/folian-*-win64.zip
 rm -f "$out/freedos/FOLIAN.ZIP"
 mkdir -p "$out/freedos"
-cp "$work/dos/freedos/FOLIAN.ZIP" "$out/freedos/"
-cp "$work/package/folian_${version}_$arch.deb" "$work/windows/$name-win64.zip" "$work/dos/$bbs" "$out/"
+cp "$builds_in/dos/freedos/FOLIAN.ZIP" "$out/freedos/"
+cp "$builds_in/package/folian_${version}_$arch.deb" "$builds_in/windows/$name-win64.zip" "$builds_in/dos/$bbs" "$out/"
 files=("$bbs" "freedos/FOLIAN.ZIP" "$name-win64.zip")
 [ -z "$tarball" ] || { cp "$tarball" "$out/"; files+=("$name.tar.gz"); }
 files+=("folian_${version}_$arch.deb")
