@@ -19,12 +19,14 @@ manuals show it:
 - The usage message: each manual shows it below the command that gives
   it; those lines must be what the program writes to standard error when
   it is given no name, with status 1 and nothing on standard output.
-- README.md's first example, a shell session, is run in bash in an empty
-  folder with the program as `folian`: each command's output must be
-  what the README shows (the records without their trailing blanks, as
-  it says).
-- README.md's commands that give an LF list its CRs (`sed ...` and
-  `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
+- README.md's shell sessions (its first example, a path on the command
+  line, a byte-order mark, an empty list: each code block that begins
+  with a `$ ` line and runs folian, but the usage message's) are run in
+  bash, each in a folder of its own that holds a copy of examples/, with
+  the program as `folian`: each command's output must be what the README
+  shows (the records without their trailing blanks, as it says).
+- README.md's commands that give an LF list its CRs (`sed ...` that
+  writes a CR and `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
   list of LF and CR LF lines: the file they write (behind `>`, behind
   unix2dos's `-n` and its input, else the input itself, converted in
   place) must hold every line ended by CR LF, the input left as it was
@@ -174,43 +176,57 @@ def check_usage(program, folder, faults):
             faults.append(f"{manual}: the usage message's status is not shown as 1 below it")
 
 
-def readme_session():
-    """README.md's first example: (command, shown output lines) in order."""
+def readme_sessions():
+    """README.md's shell sessions, each a code block that begins with a `$ `
+    line and runs folian: [(command, shown output lines), ...] in order.
+    The usage message's block is checked by check_usage: its output is
+    standard error's."""
     lines = (ROOT / "README.md").read_text(encoding="utf-8").splitlines()
-    start = next(number for number, line in enumerate(lines) if line.startswith("    $ "))
-    steps = []
-    for line in lines[start:]:
-        if not line.startswith("    "):
-            break
-        text = line[4:]
-        if text.startswith("$ "):
+    sessions = []
+    steps = None
+    for line in lines + [""]:
+        text = line[4:] if line.startswith("    ") else None
+        if text is None:
+            if steps and any("folian" in command for command, _ in steps) and steps[0][0] != "folian":
+                sessions.append(steps)
+            steps = None
+        elif steps is None:
+            steps = [[text[2:], []]] if text.startswith("$ ") else []
+        elif text.startswith("$ "):
             steps.append([text[2:], []])
         elif text.startswith(">   ") and steps and not steps[-1][1]:
             steps[-1][0] += "\n" + text[2:]
-        else:
+        elif steps:
             steps[-1][1].append(text)
-    return steps
+    return sessions
 
 
 def check_readme_session(program, folder, faults):
+    """Each of README.md's sessions, run in bash in a folder of its own that
+    holds a copy of examples/, with the program as `folian`: each command's
+    standard output must be what the README shows below it, with status 0
+    and nothing on standard error, but where the command shows its own
+    status (`echo $?`)."""
     bin_dir = folder / "bin"
     bin_dir.mkdir()
     wrapper = bin_dir / "folian"
     words = " ".join("'" + word.replace("'", "'\\''") + "'" for word in program)
     wrapper.write_text(f'#!/bin/sh\nexec {words} "$@"\n')
     wrapper.chmod(0o755)
-    work = folder / "session"
-    work.mkdir()
     env = dict(os.environ, PATH=f"{bin_dir}{os.pathsep}{os.environ['PATH']}", LC_ALL="C")
-    steps = readme_session()
-    if not any("folian files.bbs" in command for command, _ in steps):
+    sessions = readme_sessions()
+    if not sessions or not any("folian files.bbs" in command for command, _ in sessions[0]):
         faults.append("README.md: its first example does not run folian files.bbs")
-    for command, shown in steps:
-        result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, check=False)
-        given = [line.rstrip() for line in result.stdout.decode("latin-1").splitlines()]
-        if result.returncode != 0 or result.stderr or given != [line.rstrip() for line in shown]:
-            faults.append(f"README.md's first example: {command!r} gives {given} (status {result.returncode},"
-                          f" {result.stderr!r}), not {shown}")
+    for number, steps in enumerate(sessions):
+        work = folder / f"session{number}"
+        shutil.copytree(ROOT / "examples", work / "examples")
+        for command, shown in steps:
+            result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, check=False)
+            given = [line.rstrip() for line in result.stdout.decode("latin-1").splitlines()]
+            quiet = result.returncode == 0 and not result.stderr
+            if not (quiet or "echo $?" in command) or given != [line.rstrip() for line in shown]:
+                faults.append(f"README.md's example: {command!r} gives {given} (status {result.returncode},"
+                              f" {result.stderr!r}), not {shown}")
 
 
 # README.md's commands that give an LF list its CRs.
@@ -231,7 +247,8 @@ def conversion_files(words):
 
 
 def check_conversions(program, folder, faults):
-    commands = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    found = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    commands = [command for command in found if command.startswith("unix2dos") or "\\r" in command]
     if not commands:
         faults.append("README.md: no command that gives an LF list its CRs")
     dos_list = b"".join(line.rstrip(b"\r\n") + b"\r\n" for line in LF_LIST)
