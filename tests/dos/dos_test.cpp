@@ -1293,6 +1293,7 @@ protected:
             return;
         }
         records = expected.out;
+        session->add_command("SET PATH=C:\\;Z:\\");  // FOLIAN.COM lies in C:\, as a sysop's lies on the PATH
         session->add_command("CD \\MISSING");
         missing = session->add_tool_case("CALL C:\\LISTING.BAT");
         session->add_command("CD \\THERE");
