@@ -167,6 +167,24 @@ def check_unpacked_source(tarball, name, work):
     return tree / "build" / "folian"
 
 
+def release_again(what, tree, env, folder, again, names):
+    """release.sh --untested in tree, into again: the files named, and
+    SHA256SUMS, must be there and no others, and those named the same bytes
+    as in folder. What it gave, or None when it failed."""
+    result = run(["bash", str(tree / "packaging" / "release.sh"), "--untested"], env=env, cwd=tree)
+    if result.returncode != 0:
+        fault(f"{what} failed:\n{(result.stdout + result.stderr)[-4000:]}")
+        return None
+    if release_files(again) != sorted(set(names) | {"SHA256SUMS"}):
+        fault(f"{what} gives {release_files(again)}, not {sorted(names)} and SHA256SUMS")
+        return None
+    differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
+    if differ:
+        fault(f"{what} gives other bytes: {differ}")
+        return None
+    return names
+
+
 def check_release_from_tarball(folder, tree, names, maintainer, work):
     """make release in the unpacked tarball, with no git to call, gives the
     release's files but the tarball, byte for byte. It packs the Debian
@@ -176,26 +194,17 @@ def check_release_from_tarball(folder, tree, names, maintainer, work):
     if not (tree / "packaging" / "release.sh").is_file():
         fault(f"no unpacked tarball in {tree} to make a release in")
         return
-    again = work / "from-tarball"
     calls = work / "git-calls.log"
     calls.unlink(missing_ok=True)
+    again = work / "from-tarball"
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     env.update(PATH=f"{work / 'fake-bin'}:{os.environ['PATH']}", GIT_CEILING_DIRECTORIES=str(tree.parent),
                MAINTAINER=maintainer, RELEASE_DIR=str(again))
-    result = run(["bash", str(tree / "packaging" / "release.sh"), "--untested"], env=env, cwd=tree)
-    if result.returncode != 0:
-        fault(f"make release in the unpacked tarball failed:\n{(result.stdout + result.stderr)[-4000:]}")
-        return
+    made = [name for name in names if not name.endswith(".tar.gz")]
+    same = release_again("make release in the unpacked tarball", tree, env, folder, again, made)
     if calls.exists():
         fault(f"make release in the unpacked tarball called git: {calls.read_text().strip()}")
-    made = [name for name in names if not name.endswith(".tar.gz")]
-    if release_files(again) != sorted(made + ["SHA256SUMS"]):
-        fault(f"make release in the unpacked tarball gives {release_files(again)}, not {sorted(made)} and SHA256SUMS")
-        return
-    differ = [name for name in made if (again / name).read_bytes() != (folder / name).read_bytes()]
-    if differ:
-        fault(f"make release in the unpacked tarball gives other bytes: {differ}")
-    else:
+    elif same:
         passed(f"make release in the unpacked tarball, without git, gives the same bytes: {', '.join(made)}")
 
 
@@ -316,18 +325,7 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
 def check_rerun(folder, maintainer, work):
     again = work / "again"
     env = dict(os.environ, MAINTAINER=maintainer, RELEASE_DIR=str(again))
-    result = run(["bash", str(ROOT / "packaging" / "release.sh"), "--untested"], env=env, cwd=ROOT)
-    if result.returncode != 0:
-        fault(f"the second make release failed:\n{(result.stdout + result.stderr)[-4000:]}")
-        return
-    names = release_files(folder)
-    if release_files(again) != names:
-        fault(f"a second make release gives other files: {release_files(again)}, not {names}")
-        return
-    differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
-    if differ:
-        fault(f"a second make release gives other bytes: {differ}")
-    else:
+    if release_again("a second make release", ROOT, env, folder, again, release_files(folder)):
         passed(f"a second make release gives the same bytes: {(folder / 'SHA256SUMS').read_text().strip()}")
 
 
