@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# make release: every release file of a commit in RELEASE_DIR (default
-# build-release/), each named with the version:
+# make release: every release file of a commit in RELEASE_DIR (the
+# Makefile's), each named with the version:
 #
 #   folian-<version>.tar.gz       the source, as git archive gives it
 #   folian_<version>_<arch>.deb   the Debian package (make package)
@@ -97,7 +97,7 @@ for variable in $(compgen -e); do
 done
 umask 022
 export SOURCE_DATE_EPOCH TZ=UTC0 LC_ALL=C
-out=${RELEASE_DIR:-build-release}
+out=${RELEASE_DIR:?"give the release folder as RELEASE_DIR (make release gives its own)"}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 echo "make release: folian $version from commit $commit, time stamps $(date -d "@$SOURCE_DATE_EPOCH" '+%F %T') UTC"
