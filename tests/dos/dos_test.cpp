@@ -1286,8 +1286,8 @@ protected:
             dostest::write_file(c / folder / "LISTING.TXT", oldListing);
         }
         dostest::write_file(c / "THERE" / "FILES.BBS", batchList);
-        const Outcome expected = dostest::run_program({FOLIAN_HOST_BINARY, "files.bbs", "/new"}, c / "THERE",
-                                                      session->root());
+        const Outcome expected =
+            dostest::run_program({FOLIAN_HOST_BINARY, "files.bbs", "/new"}, c / "THERE", session->root());
         if (expected.status != 0 || expected.out.empty()) {
             failure = "the Linux build gives no records of FILES.BBS: " + expected.err;
             return;
