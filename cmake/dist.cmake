@@ -25,7 +25,7 @@ if(NOT distTime)
     set(distTimeFrom "FOLIAN_DIST_TIME, no git checkout")
     find_package(Python3 COMPONENTS Interpreter)
     if(Python3_FOUND)
-      execute_process(COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/packaging/version.py --exported
+      execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/../packaging/version.py --exported
                               ${PROJECT_SOURCE_DIR}
                       OUTPUT_VARIABLE exported OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE notExported)
     else()
