@@ -4,6 +4,8 @@ CMAKE_ARGS ?=
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 # This tree's root, whatever the folder make runs in.
 ROOT       := $(patsubst %/,%,$(dir $(abspath $(lastword $(MAKEFILE_LIST)))))
+# No "Entering directory" lines from the makes that CMake's builds run.
+MAKEFLAGS  += --no-print-directory
 
 .PHONY: all configure host-tools demo test test-portable test-clang test-cross bench install package release release-check windows windows-dist windows-dist-files test-windows dos test-dos test-freedos bench-dos dos-dist dos-dist-files freedos freedos-files sanitize memcheck fuzz lint clean
 
@@ -19,10 +21,14 @@ host-tools: configure
 	cmake --build $(BUILD) -j $(JOBS) --target folian gen_list
 
 # The program alone: the demo needs no test and nothing that builds them.
+# It shows the command it runs: folian opens the list in the current
+# folder, and a slash in its command line starts the tag.
+DEMO_PROGRAM = $(if $(filter /%,$(BUILD)),$(BUILD),../$(BUILD))/folian
 demo: configure
 	cmake --build $(BUILD) -j $(JOBS) --target folian
-	@echo '--- examples/files.bbs, tagged /new:'
-	@cd examples && $(abspath $(BUILD))/folian files.bbs /new
+	@echo '--- the records of examples/files.bbs, tagged NEW (folian opens the list in the current folder):'
+	@echo '$$ cd examples && $(DEMO_PROGRAM) files.bbs /new'
+	@cd examples && $(DEMO_PROGRAM) files.bbs /new
 
 # Stops first, saying what, when the configure found what the tests need missing.
 test: configure
@@ -99,15 +105,17 @@ package:
 
 # Every release file of the checked-out commit in RELEASE_DIR, built from its
 # source tarball with the commit's time stamps: the tarball, the Debian
-# package (for MAINTAINER), the Windows zip, the BBS archive (FOLIAN10.ZIP
-# for 1.0.0), the FreeDOS package (freedos/FOLIAN.ZIP) and SHA256SUMS.
-# release-check checks them (tests/release/check_release.py says how).
+# package (for MAINTAINER), the Windows zip, the BBS archive (its 8.3 name
+# from the version), the FreeDOS package (freedos/FOLIAN.ZIP) and
+# SHA256SUMS. In the unpacked source tarball, without git: the same files
+# but the tarball, byte for byte. release-check checks them
+# (tests/release/check_release.py says how).
 RELEASE_DIR ?= build-release
 release:
-	+RELEASE_DIR="$(RELEASE_DIR)" bash packaging/release.sh
+	+RELEASE_DIR="$(RELEASE_DIR)" JOBS="$(JOBS)" bash packaging/release.sh
 
 release-check:
-	+python3 tests/release/check_release.py "$(RELEASE_DIR)"
+	+JOBS="$(JOBS)" python3 tests/release/check_release.py "$(RELEASE_DIR)"
 
 # A static folian.exe for 64-bit Windows, cross-compiled with MinGW-w64;
 # test-windows runs the same tests under Wine.
@@ -126,7 +134,7 @@ test-windows: windows
 # checker's own cases run in make test-windows). windows-dist-files makes
 # the archive alone, for make release (make release-check checks what it
 # made).
-VERSION = $(shell sed -n 's/^project.folian VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION = $(shell python3 $(ROOT)/packaging/version.py)
 windows-dist-files: windows
 	cmake --build $(WINDOWS_BUILD) --target windows_dist
 windows-dist: windows-dist-files
@@ -172,13 +180,13 @@ test-freedos: freedos-files host-tools
 bench-dos: dos all
 	python3 bench/dos_run.py --build $(BUILD) --dos-build $(DOS_BUILD) --dir $(BENCH_DIR)/dos
 
-# $(DOS_BUILD)/FOLIAN10.ZIP (for 1.0.0: its 8.3 name holds the version, as
+# $(DOS_BUILD)/$(BBS_ZIP) (an 8.3 name that holds the version, as
 # packaging/bbs_name.py gives it), as DOS software is handed around on BBS
 # file areas: FOLIAN.COM, FOLIAN.TXT and FILE_ID.DIZ (from doc/dos); then
 # its check (the checker's own cases run in make test-dos). dos-dist-files
 # makes the archive alone, for make release (make release-check checks
 # what it made).
-BBS_ZIP = $(shell python3 packaging/bbs_name.py $(VERSION))
+BBS_ZIP = $(shell python3 $(ROOT)/packaging/bbs_name.py $(VERSION))
 dos-dist-files: dos
 	cmake --build $(DOS_BUILD) --target dos_dist
 dos-dist: dos-dist-files
@@ -203,31 +211,34 @@ freedos: freedos-files
 
 # Every test, end-to-end included, against a build with ASan and UBSan.
 # Any sanitizer report aborts the process it is in, and so fails a test.
+SANITIZE_BUILD ?= build-sanitize
 sanitize:
-	$(MAKE) test BUILD=build-sanitize \
+	$(MAKE) test BUILD=$(SANITIZE_BUILD) \
 	  CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Debug -DFOLIAN_SANITIZE=ON $(REPEAT) $(CMAKE_ARGS)"
 
 # Every unit test, and the end-to-end runs of the program, under valgrind's
 # memcheck, in the Release build (-O3) that users run. Any error that
 # memcheck reports fails the test it is in.
+MEMCHECK_BUILD ?= build-memcheck
 memcheck:
-	$(MAKE) test BUILD=build-memcheck CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DFOLIAN_MEMCHECK=ON $(REPEAT) $(CMAKE_ARGS)"
+	$(MAKE) test BUILD=$(MEMCHECK_BUILD) CMAKE_ARGS="-DCMAKE_BUILD_TYPE=Release -DFOLIAN_MEMCHECK=ON $(REPEAT) $(CMAKE_ARGS)"
 
 # libFuzzer targets, each run FUZZ_SECONDS from the seeds in fuzz/corpus.
 FUZZ_SECONDS ?= 60
+FUZZ_BUILD ?= build-fuzz
 FUZZ_TARGETS := reader reader_portable record tail text
 fuzz:
-	cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DFOLIAN_FUZZ=ON -DFOLIAN_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build build-fuzz -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do \
-	  mkdir -p build-fuzz/corpus/$$t build-fuzz/crashes && \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes && \
 	  echo "--- fuzzing $$t for $(FUZZ_SECONDS)s" && \
-	  if build-fuzz/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=6000 \
-	      -artifact_prefix=build-fuzz/crashes/$$t- build-fuzz/corpus/$$t fuzz/corpus/$${t%_portable} \
-	      > build-fuzz/fuzz-$$t.log 2>&1; \
-	  then grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz-$$t.log; \
-	  else tail -n 40 build-fuzz/fuzz-$$t.log; exit 1; fi; \
+	  if $(FUZZ_BUILD)/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -max_len=6000 \
+	      -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t- $(FUZZ_BUILD)/corpus/$$t fuzz/corpus/$${t%_portable} \
+	      > $(FUZZ_BUILD)/fuzz-$$t.log 2>&1; \
+	  then grep -E '^(Done|stat::number_of_executed_units)' $(FUZZ_BUILD)/fuzz-$$t.log; \
+	  else tail -n 40 $(FUZZ_BUILD)/fuzz-$$t.log; exit 1; fi; \
 	done
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
@@ -259,4 +270,5 @@ lint:
 	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:
-	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) $(PACKAGE_BUILD) build-release build-sanitize build-memcheck build-fuzz
+	rm -rf $(BUILD) $(WINDOWS_BUILD) $(DOS_BUILD) $(PORTABLE_BUILD) $(CLANG_BUILD) $(CROSS_BUILD) $(PACKAGE_BUILD) $(RELEASE_DIR) \
+	  $(SANITIZE_BUILD) $(MEMCHECK_BUILD) $(FUZZ_BUILD)

@@ -3,10 +3,13 @@
 #
 # One time stamp for every entry, in seconds since 1970 (UTC), taken at
 # configure time: SOURCE_DATE_EPOCH when the environment sets it (make
-# release sets the commit's); else, in a git checkout, the time of its HEAD
-# commit (git log -1 --format=%ct HEAD), so that the archives of a commit
-# are the same bytes whenever they are made; else (a source tree without
-# git, such as the unpacked release tarball) FOLIAN_DIST_TIME.
+# release sets the commit's); else, in a tree that git archive exported
+# (the unpacked release tarball), the time of its commit, which git
+# archive wrote into packaging/source-commit (packaging/version.py reads
+# it; no git is called); else, in a git checkout, the time of its HEAD
+# commit (git log -1 --format=%ct HEAD); so that the archives of a commit
+# are the same bytes whenever and wherever they are made. Else (a source
+# tree that is neither) FOLIAN_DIST_TIME.
 # distTimeFile holds it, for the archives' rules to depend on: it changes
 # only when the time stamp does.
 set(FOLIAN_DIST_TIME 1797901200 CACHE STRING
@@ -20,8 +23,20 @@ if(NOT distTime)
   else()
     set(distTime ${FOLIAN_DIST_TIME})
     set(distTimeFrom "FOLIAN_DIST_TIME, no git checkout")
+    find_package(Python3 COMPONENTS Interpreter)
+    if(Python3_FOUND)
+      execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/../packaging/version.py --exported
+                              ${PROJECT_SOURCE_DIR}
+                      OUTPUT_VARIABLE exported OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE notExported)
+    else()
+      set(notExported 1)
+    endif()
     find_program(FOLIAN_GIT git)
-    if(FOLIAN_GIT)
+    if(NOT notExported)
+      string(REGEX REPLACE "^[^ ]+ " "" distTime "${exported}")
+      string(REGEX REPLACE " .*" "" exported "${exported}")
+      set(distTimeFrom "the commit's, ${exported}, that this tree was exported from")
+    elseif(FOLIAN_GIT)
       # Only a checkout whose top is this source tree: a tarball unpacked
       # inside some other work tree is not that tree's commit.
       execute_process(COMMAND ${FOLIAN_GIT} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel

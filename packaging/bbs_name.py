@@ -3,7 +3,8 @@
 version in it, as file areas name archives, so that the archives of two
 versions, and the FreeDOS package (FOLIAN.ZIP), can lie in one folder.
 
-    bbs_name.py [X.Y.Z]      (default: the version CMakeLists.txt sets)
+    bbs_name.py [X.Y.Z]      (default: the version CMakeLists.txt sets, as
+                             packaging/version.py reads it)
 
 prints the name. The eight characters are FOLIAN and the major and minor
 version, FOLIA and all three numbers when the patch level isn't 0:
@@ -15,11 +16,10 @@ has no such name (eight characters don't hold it): it is refused, with
 status 1, until the rule is widened.
 """
 
-import pathlib
 import re
 import sys
 
-ROOT = pathlib.Path(__file__).resolve().parents[1]
+from version import project_version
 
 
 class Refused(Exception):
@@ -36,13 +36,6 @@ def bbs_name(version):
         raise Refused(f"the version {version} has a number above 9: the BBS archive's 8.3 name can't hold it")
     return f"FOLIAN{major}{minor}.ZIP" if patch == 0 else f"FOLIA{major}{minor}{patch}.ZIP"
 
-
-def project_version():
-    text = (ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
-    found = re.search(r"project\s*\(\s*folian\b[^)]*\bVERSION\s+([0-9][0-9.]*)", text)
-    if not found:
-        raise Refused(f"{ROOT / 'CMakeLists.txt'}: no project(folian VERSION ...)")
-    return found.group(1)
 
 
 def main():

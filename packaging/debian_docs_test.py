@@ -6,7 +6,6 @@ makes, and the CHANGELOG.md faults it refuses.
 """
 
 import pathlib
-import re
 import sys
 import unittest
 
@@ -86,15 +85,19 @@ class Changelog(unittest.TestCase):
 
     def test_the_projects_changelog(self):
         root = HERE.parent
-        version = re.search(r"project\(folian VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text()).group(1)
+        from version import project_version
+
+        version = project_version()
         made = debian_docs.debian_changelog((root / "CHANGELOG.md").read_text(encoding="utf-8"), version, MAINTAINER)
         self.assertTrue(made.startswith(f"folian ({version}) unstable; urgency=medium\n\n  * "), made[:80])
         self.assertTrue(all(len(line) <= 80 and line.isascii() for line in made.splitlines()))
 
     def test_the_projects_changelog_names_every_release_file(self):
         root = HERE.parent
-        version = re.search(r"project\(folian VERSION ([0-9.]+)", (root / "CMakeLists.txt").read_text()).group(1)
         import bbs_name
+        from version import project_version
+
+        version = project_version()
 
         made = debian_docs.debian_changelog((root / "CHANGELOG.md").read_text(encoding="utf-8"), version, MAINTAINER)
         newest = " ".join(made.split("\n\n -- ")[0].split())

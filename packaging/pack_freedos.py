@@ -18,9 +18,10 @@ user installs into:
 LSM.in and LICENSE get CR LF line ends. TREE is a tarball of the source
 (`make release` gives the one it releases), whose files go in with their
 order and modes; or a folder (default: this tree): the files that git
-tracks there when it is the top of a git work tree, else every file but
-those of the build folders (build*), .git and __pycache__, in the order of
-their paths. WHO ("Name <address>") is the package's maintainer; without
+tracks there when it is the top of a git work tree, else (the unpacked
+release tarball, say) every file but those of the build folders (build*),
+.git and __pycache__, in the order of their paths, which is the order of
+git archive's tarball. WHO ("Name <address>") is the package's maintainer; without
 one it is the authors, "the folian developers".
 
 The package's entries are marked as made on MS-DOS, SOURCES.ZIP's as
@@ -39,6 +40,7 @@ import zipfile
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
 from pack_zip import pack_data, write_whole, zip_time  # noqa: E402
+from version import exported  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parents[1]
 AUTHORS = "the folian developers"
@@ -80,11 +82,15 @@ def tarball_files(path):
 
 
 def tree_paths(tree):
-    """The source files of a folder, relative, in the order of their paths."""
-    top = subprocess.run(
-        ["git", "-C", str(tree), "rev-parse", "--show-toplevel"], capture_output=True, text=True, check=False
-    )
-    if top.returncode == 0 and pathlib.Path(top.stdout.strip()).resolve() == tree.resolve():
+    """The source files of a folder, relative, in the order of their paths
+    (git archive's order too). A tree that git archive exported is taken
+    as it is, without asking git."""
+    top = None
+    if exported(tree) is None:
+        top = subprocess.run(
+            ["git", "-C", str(tree), "rev-parse", "--show-toplevel"], capture_output=True, text=True, check=False
+        )
+    if top and top.returncode == 0 and pathlib.Path(top.stdout.strip()).resolve() == tree.resolve():
         listed = subprocess.run(["git", "-C", str(tree), "ls-files", "-z"], capture_output=True, check=True)
         names = [name.decode() for name in listed.stdout.split(b"\0") if name]
         return sorted(name for name in names if (tree / name).is_file())

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Checks the BBS archive of the DOS program, FOLIAN10.ZIP for 1.0.0,
-against the rules of its kind.
+"""Checks the BBS archive of the DOS program (its name from the version,
+as packaging/bbs_name.py gives it) against the rules of its kind.
 
     check_dist.py ZIP COM [--version X.Y.Z] [--license LICENSE]
 
-ZIP is the archive (build-dos/FOLIAN10.ZIP), COM the program it must hold
-(build-dos/FOLIAN.COM). The version defaults to the one that
+ZIP is the archive (in build-dos/, named as packaging/bbs_name.py names
+it), COM the program it must hold (build-dos/FOLIAN.COM). The version defaults to the one that
 CMakeLists.txt's project() sets, the license to the tree's LICENSE.
 
 The archive must be named with the 8.3 name of the version that
@@ -36,19 +36,7 @@ COM_MOST = 16384
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "packaging"))
 from bbs_name import Refused, bbs_name  # noqa: E402
-
-
-def cmake_version(text):
-    """The version that a CMakeLists.txt's project(folian ...) sets, or None."""
-    found = re.search(r"project\s*\(\s*folian\b[^)]*\bVERSION\s+([0-9][0-9.]*)", text)
-    return found.group(1) if found else None
-
-
-def project_version(cmakelists):
-    version = cmake_version(cmakelists.read_text(encoding="utf-8"))
-    if not version:
-        raise SystemExit(f"{cmakelists}: no project(folian VERSION ...)")
-    return version
+from version import cmake_version, project_version  # noqa: E402, F401  (for the checks)
 
 
 def crlf_lines(name, data, faults):
@@ -162,7 +150,7 @@ def check(zip_path, com_path, version, license_text=None):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("zip", type=pathlib.Path, help="the archive, FOLIAN10.ZIP for 1.0.0")
+    parser.add_argument("zip", type=pathlib.Path, help="the archive, named as packaging/bbs_name.py names it")
     parser.add_argument("com", type=pathlib.Path, help="the built FOLIAN.COM")
     parser.add_argument("--version", help="the version to find (default: the one CMakeLists.txt sets)")
     parser.add_argument("--license", type=pathlib.Path, default=ROOT / "LICENSE", help="the license (LICENSE)")

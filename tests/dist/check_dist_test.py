@@ -117,6 +117,11 @@ class DistTime(unittest.TestCase):
         self.git(tree, "add", "-A")
         self.git(tree, "commit", "-q", "-m", f"at {when}", when=when)
 
+    def exported(self, tree, when):
+        (tree / "packaging").mkdir()
+        (tree / "packaging" / "source-commit").write_text(f"# filled in\n{'ab' * 20} {when}\n")
+        return tree
+
     def configured_time(self, tree, **env):
         build = tree / "build"
         subprocess.run(["cmake", "-S", str(tree), "-B", str(build)], env=dict(self.env, **env), check=True,
@@ -132,7 +137,20 @@ class DistTime(unittest.TestCase):
         self.git(self.tree(outer), "init", "-q")
         self.commit(outer, 1600000000)
         inner = self.tree(outer / "unpacked")
+        # Trees as git archive exports them: packaging/source-commit filled in.
+        exported = self.exported(self.tree(self.top / "exported"), 1500000000)
+        exported_inside = self.exported(self.tree(outer / "exported"), 1500000000)
+        unfilled = self.tree(self.top / "unfilled")
+        self.git(unfilled, "init", "-q")
+        self.commit(unfilled, 1700000000)
+        (unfilled / "packaging").mkdir()
+        (unfilled / "packaging" / "source-commit").write_text("# ...\n$Format:%H %ct$\n")
         cases = [
+            ("an exported tree: its commit's, git not called", exported, self.failing_git(), 1500000000),
+            ("an exported tree inside another checkout: its own commit's", exported_inside, {}, 1500000000),
+            ("SOURCE_DATE_EPOCH before the exported commit's", exported, {"SOURCE_DATE_EPOCH": "1234567890"},
+             1234567890),
+            ("a checkout, its source-commit unfilled: HEAD's", unfilled, {}, 1700000000),
             ("a git checkout: its HEAD commit's", checkout, {}, 1700000000),
             ("SOURCE_DATE_EPOCH before the commit's", checkout, {"SOURCE_DATE_EPOCH": "1234567890"}, 1234567890),
             ("no git: the fixed time", plain, {}, FIXED_TIME),
@@ -143,6 +161,15 @@ class DistTime(unittest.TestCase):
             with self.subTest(name):
                 shutil.rmtree(tree / "build", ignore_errors=True)
                 self.assertEqual(self.configured_time(tree, **env), expected)
+        self.assertFalse((self.top / "git-calls").exists(), "git called in an exported tree")
+
+    def failing_git(self):
+        """A PATH whose git fails, and notes that it was called."""
+        bin_dir = self.top / "fake-bin"
+        bin_dir.mkdir()
+        (bin_dir / "git").write_text(f'#!/bin/sh\necho "$*" >> "{self.top / "git-calls"}"\nexit 127\n')
+        (bin_dir / "git").chmod(0o755)
+        return {"PATH": f"{bin_dir}:{self.env.get('PATH', '')}"}
 
     def test_a_new_commit_is_taken_at_the_next_configure(self):
         checkout = self.tree(self.top / "checkout")

@@ -21,11 +21,55 @@ VERSION = "2.3.4"
 LICENSE = "Copyright (c) 2026 someone\n\nUse it as you like.\n"
 
 
-def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0", sections=(".text", ".rdata"), symbols=0):
+def block(key, value=b"", kind=0, children=(), value_length=None):
+    """One block of a version resource, as the resource compiler lays it out:
+    its length, its value's length (text in characters), its kind (1 text,
+    0 binary), its key in UTF-16 with a zero, then the value and the
+    children, each on a 4-byte boundary."""
+    def aligned(data):
+        return data + bytes(-len(data) % 4)
+
+    body = aligned(b"\0" * 6 + key.encode("utf-16-le") + b"\0\0") + value
+    for child in children:
+        body = aligned(body) + child
+    length = len(value) // 2 if kind == 1 else len(value)
+    return struct.pack("<HHH", len(body), length if value_length is None else value_length, kind) + body[6:]
+
+
+def version_resource(strings, numbers=(2, 3, 4, 0), signature=0xFEEF04BD):
+    """A VS_VERSION_INFO with the fixed file version numbers and the strings."""
+    most, least = numbers[0] << 16 | numbers[1], numbers[2] << 16 | numbers[3]
+    fixed = struct.pack("<13I", signature, 0x10000, most, least, most, least, 0x3F, 0, 0x40004, 1, 0, 0, 0)
+    values = [block(name, (text + "\0").encode("utf-16-le"), kind=1) for name, text in strings.items()]
+    table = block("040904B0", kind=1, children=values)
+    return block("VS_VERSION_INFO", fixed, children=[block("StringFileInfo", kind=1, children=[table])])
+
+
+STRINGS = {"ProductName": "folian", "ProductVersion": VERSION, "FileVersion": VERSION,
+           "LegalCopyright": "Copyright (c) 2026 someone"}
+RSRC_ADDRESS = 0x1000
+
+
+def resources(version_info, kind=16):
+    """A .rsrc section at RSRC_ADDRESS holding one resource of the kind
+    (16: a version resource), through the three levels of directories
+    (kind, name, language) and its data entry."""
+    def directory(name, target):
+        return struct.pack("<IIHHHH", 0, 0, 0, 0, 0, 1) + struct.pack("<II", name, target)
+
+    section = directory(kind, 0x80000000 | 24) + directory(1, 0x80000000 | 48) + directory(0x409, 72)
+    section += struct.pack("<IIII", RSRC_ADDRESS + 88, len(version_info), 0, 0) + version_info
+    return section
+
+
+def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0", sections=(".text", ".rdata"), symbols=0,
+       rsrc=resources(version_resource(STRINGS))):
     """The headers of a Windows program as the checker reads them, its
     section table and a body; and, with symbols, a COFF symbol table of that
     many entries and its string table, which holds the section names of more
-    than eight characters (named /offset in the table, as the linker does)."""
+    than eight characters (named /offset in the table, as the linker does).
+    rsrc, unless None, is the last section, .rsrc, which the resource data
+    directory names."""
     head = bytearray(0x40)
     head[:2] = b"MZ"
     struct.pack_into("<I", head, 0x3C, 0x40)
@@ -34,16 +78,25 @@ def pe(machine=0x8664, magic=0x20B, subsystem=3, signature=b"PE\0\0", sections=(
     struct.pack_into("<H", optional, 68, subsystem)
     strings = bytearray(4)
     table = b""
-    for section in sections:
+    body = bytes(range(256)) * 8
+    named = list(sections) + ([".rsrc"] if rsrc is not None else [])
+    body_at = 0x40 + 24 + len(optional) + 40 * len(named)
+    for section in named:
         name = section.encode()
         if len(name) > 8:
             name = b"/" + str(len(strings)).encode()
             strings += section.encode() + b"\0"
-        table += name.ljust(8, b"\0") + bytes(32)
+        if section == ".rsrc" and rsrc is not None:
+            place = struct.pack("<IIII", len(rsrc), RSRC_ADDRESS, len(rsrc), body_at + len(body)) + bytes(16)
+        else:
+            place = bytes(32)
+        table += name.ljust(8, b"\0") + place
+    if rsrc is not None:
+        struct.pack_into("<II", optional, 112 + 8 * 2, RSRC_ADDRESS, len(rsrc))
+        body += rsrc
     struct.pack_into("<I", strings, 0, len(strings))
-    body = bytes(range(256)) * 8
-    symbols_at = 0x40 + 24 + len(optional) + len(table) + len(body) if symbols or len(strings) > 4 else 0
-    coff = signature + struct.pack("<HHIIIHH", machine, len(sections), 0, symbols_at, symbols, len(optional), 0x22)
+    symbols_at = body_at + len(body) if symbols or len(strings) > 4 else 0
+    coff = signature + struct.pack("<HHIIIHH", machine, len(named), 0, symbols_at, symbols, len(optional), 0x22)
     tail = bytes(18 * symbols) + bytes(strings) if symbols_at else b""
     return bytes(head) + coff + bytes(optional) + table + body + tail
 
@@ -111,6 +164,24 @@ class CheckWin64(unittest.TestCase):
             ("LICENSE with LF line ends", {"LICENSE.txt": LICENSE.encode()}, "LF without a CR"),
             ("LICENSE of other words", {"LICENSE.txt": LICENSE_TXT.replace(b"like", b"wish")}, "not the words"),
             ("LICENSE cut short", {"LICENSE.txt": LICENSE_TXT[:-2]}, "not the words"),
+            ("no version resource", {"folian.exe": pe(rsrc=None)}, "no version resource"),
+            ("resources but no version", {"folian.exe": pe(rsrc=resources(version_resource(STRINGS), kind=3))},
+             "no version resource"),
+            ("another version's strings",
+             {"folian.exe": pe(rsrc=resources(version_resource(dict(STRINGS, FileVersion="2.3.5"))))},
+             "FileVersion is '2.3.5'"),
+            ("another product", {"folian.exe": pe(rsrc=resources(version_resource(dict(STRINGS, ProductName="x"))))},
+             "ProductName is 'x'"),
+            ("no copyright", {"folian.exe": pe(rsrc=resources(version_resource(
+                {k: v for k, v in STRINGS.items() if k != "LegalCopyright"})))}, "LegalCopyright is None"),
+            ("another copyright", {"folian.exe": pe(rsrc=resources(version_resource(
+                dict(STRINGS, LegalCopyright="Copyright (c) 2027 someone"))))}, "LegalCopyright is 'Copyright (c) 2027"),
+            ("another fixed version", {"folian.exe": pe(rsrc=resources(version_resource(STRINGS, (2, 3, 5, 0))))},
+             "file version is 2.3.5.0, not 2.3.4.0"),
+            ("no fixed part", {"folian.exe": pe(rsrc=resources(version_resource(STRINGS, signature=0)))},
+             "no VS_VERSION_INFO"),
+            ("a damaged resource", {"folian.exe": pe(rsrc=resources(b"\xff\xff" + version_resource(STRINGS)[2:]))},
+             "can't be read"),
         ]
         for name, changes, words in cases:
             with self.subTest(name):

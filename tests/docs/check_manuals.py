@@ -19,12 +19,14 @@ manuals show it:
 - The usage message: each manual shows it below the command that gives
   it; those lines must be what the program writes to standard error when
   it is given no name, with status 1 and nothing on standard output.
-- README.md's first example, a shell session, is run in bash in an empty
-  folder with the program as `folian`: each command's output must be
-  what the README shows (the records without their trailing blanks, as
-  it says).
-- README.md's commands that give an LF list its CRs (`sed ...` and
-  `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
+- README.md's shell sessions (its first example, a path on the command
+  line, a byte-order mark, an empty list: each code block that begins
+  with a `$ ` line and runs folian, but the usage message's) are run in
+  bash, each in a folder of its own that holds a copy of examples/, with
+  the program as `folian`: each command's output must be what the README
+  shows (the records without their trailing blanks, as it says).
+- README.md's commands that give an LF list its CRs (`sed ...` that
+  writes a CR and `unix2dos ...`, in a `$ ` line or a code span) are run in bash on a
   list of LF and CR LF lines: the file they write (behind `>`, behind
   unix2dos's `-n` and its input, else the input itself, converted in
   place) must hold every line ended by CR LF, the input left as it was
@@ -38,7 +40,9 @@ name such as MS-DOS broken at its hyphen) and on any bold or italic text
 says so and exits with status 77, which CTest counts as skipped. It also
 runs README.md's `man ./...` commands in the tree's top folder, as a reader
 of the unpacked source does: each must show the page, its NAME line
-first (without man-db's man it says so and leaves them out).
+first (without man-db's man it says so and leaves them out). The page's
+title line must name the version and the month of its CHANGELOG.md
+entry, which must be the newest.
 
 Every fault is listed; the exit status is 1 when there is any, else 0.
 """
@@ -57,7 +61,7 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "conversion"))
 sys.path.insert(0, str(ROOT / "packaging"))
 import record_layout  # noqa: E402  (tests/conversion/record_layout.py: the layout of a record, from src)
-from bbs_name import project_version  # noqa: E402  (the version CMakeLists.txt sets)
+from version import project_version  # noqa: E402  (the version CMakeLists.txt sets)
 
 MANUALS = ("README.md", "doc/folian.1", "doc/windows/README.txt.in", "doc/dos/FOLIAN.TXT.in")
 # The commands that give the usage message, as each manual shows them.
@@ -172,43 +176,57 @@ def check_usage(program, folder, faults):
             faults.append(f"{manual}: the usage message's status is not shown as 1 below it")
 
 
-def readme_session():
-    """README.md's first example: (command, shown output lines) in order."""
+def readme_sessions():
+    """README.md's shell sessions, each a code block that begins with a `$ `
+    line and runs folian: [(command, shown output lines), ...] in order.
+    The usage message's block is checked by check_usage: its output is
+    standard error's."""
     lines = (ROOT / "README.md").read_text(encoding="utf-8").splitlines()
-    start = next(number for number, line in enumerate(lines) if line.startswith("    $ "))
-    steps = []
-    for line in lines[start:]:
-        if not line.startswith("    "):
-            break
-        text = line[4:]
-        if text.startswith("$ "):
+    sessions = []
+    steps = None
+    for line in lines + [""]:
+        text = line[4:] if line.startswith("    ") else None
+        if text is None:
+            if steps and any("folian" in command for command, _ in steps) and steps[0][0] != "folian":
+                sessions.append(steps)
+            steps = None
+        elif steps is None:
+            steps = [[text[2:], []]] if text.startswith("$ ") else []
+        elif text.startswith("$ "):
             steps.append([text[2:], []])
         elif text.startswith(">   ") and steps and not steps[-1][1]:
             steps[-1][0] += "\n" + text[2:]
-        else:
+        elif steps:
             steps[-1][1].append(text)
-    return steps
+    return sessions
 
 
 def check_readme_session(program, folder, faults):
+    """Each of README.md's sessions, run in bash in a folder of its own that
+    holds a copy of examples/, with the program as `folian`: each command's
+    standard output must be what the README shows below it, with status 0
+    and nothing on standard error, but where the command shows its own
+    status (`echo $?`)."""
     bin_dir = folder / "bin"
     bin_dir.mkdir()
     wrapper = bin_dir / "folian"
     words = " ".join("'" + word.replace("'", "'\\''") + "'" for word in program)
     wrapper.write_text(f'#!/bin/sh\nexec {words} "$@"\n')
     wrapper.chmod(0o755)
-    work = folder / "session"
-    work.mkdir()
     env = dict(os.environ, PATH=f"{bin_dir}{os.pathsep}{os.environ['PATH']}", LC_ALL="C")
-    steps = readme_session()
-    if not any("folian files.bbs" in command for command, _ in steps):
+    sessions = readme_sessions()
+    if not sessions or not any("folian files.bbs" in command for command, _ in sessions[0]):
         faults.append("README.md: its first example does not run folian files.bbs")
-    for command, shown in steps:
-        result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, check=False)
-        given = [line.rstrip() for line in result.stdout.decode("latin-1").splitlines()]
-        if result.returncode != 0 or result.stderr or given != [line.rstrip() for line in shown]:
-            faults.append(f"README.md's first example: {command!r} gives {given} (status {result.returncode},"
-                          f" {result.stderr!r}), not {shown}")
+    for number, steps in enumerate(sessions):
+        work = folder / f"session{number}"
+        shutil.copytree(ROOT / "examples", work / "examples")
+        for command, shown in steps:
+            result = subprocess.run(["bash", "-c", command], cwd=work, env=env, capture_output=True, check=False)
+            given = [line.rstrip() for line in result.stdout.decode("latin-1").splitlines()]
+            quiet = result.returncode == 0 and not result.stderr
+            if not (quiet or "echo $?" in command) or given != [line.rstrip() for line in shown]:
+                faults.append(f"README.md's example: {command!r} gives {given} (status {result.returncode},"
+                              f" {result.stderr!r}), not {shown}")
 
 
 # README.md's commands that give an LF list its CRs.
@@ -229,7 +247,8 @@ def conversion_files(words):
 
 
 def check_conversions(program, folder, faults):
-    commands = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    found = CONVERSION.findall((ROOT / "README.md").read_text(encoding="utf-8"))
+    commands = [command for command in found if command.startswith("unix2dos") or "\\r" in command]
     if not commands:
         faults.append("README.md: no command that gives an LF list its CRs")
     dos_list = b"".join(line.rstrip(b"\r\n") + b"\r\n" for line in LF_LIST)
@@ -348,6 +367,29 @@ def man_command_faults(page):
     return faults
 
 
+def title_faults(page):
+    """The manual page's title line names this version and the month of its
+    CHANGELOG.md entry, the newest, which is this version's."""
+    import debian_docs  # packaging/debian_docs.py: CHANGELOG.md's entries
+
+    version = project_version()
+    newest, date, _ = debian_docs.read_entries((ROOT / "CHANGELOG.md").read_text(encoding="utf-8"))[0]
+    title = next(line for line in page.read_text(encoding="utf-8").splitlines() if line.startswith(".TH "))
+    month = f"{MONTHS[date.month - 1]} {date.year}"
+    wanted = f'.TH FOLIAN 1 "{month}" "folian {version}" "User Commands"'
+    faults = []
+    if newest != version:
+        faults.append(f"CHANGELOG.md: the newest entry is {newest}, not {version}, the version CMakeLists.txt sets")
+    if title != wanted:
+        faults.append(f"{page.name}: the title line is {title!r}, not {wanted!r} (the version and the month of"
+                      f" its CHANGELOG.md entry)")
+    return faults
+
+
+MONTHS = ("January", "February", "March", "April", "May", "June", "July", "August", "September", "October",
+          "November", "December")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     sub = parser.add_subparsers(dest="what", required=True)
@@ -367,9 +409,9 @@ def main():
         if faults is None:
             print("skipped: no groff to lay out the manual page with (Debian: groff-base)")
             return SKIPPED
-        faults += man_command_faults(ROOT / "doc" / "folian.1")
+        faults += man_command_faults(ROOT / "doc" / "folian.1") + title_faults(ROOT / "doc" / "folian.1")
         done = (f"doc/folian.1 at {args.width} columns: no hyphenated word, no name broken across lines;"
-                " README.md's man commands show it")
+                " README.md's man commands show it; its title names the version and its month")
     for fault in faults:
         print(f"FAIL {fault}")
     if faults:

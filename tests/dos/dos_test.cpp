@@ -1238,6 +1238,93 @@ TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
     }
 }
 
+// ---- FOLIAN.TXT's batch file ------------------------------------------------------
+//
+// The batch file that the DOS manual shows beside its ERRORLEVEL table,
+// taken from FOLIAN.TXT as the DOS build made it and CALLed as a sysop
+// runs it, in the list's folder: where the list is missing it keeps the
+// old LISTING.TXT and ends with ERRORLEVEL 1; where the list is there it
+// puts the new records in the old listing's place, with ERRORLEVEL 0.
+// Neither leaves NEWLIST.TXT behind.
+
+// The manual's example that begins with @ECHO OFF and ends at :END, less
+// its indent, with CR LF line ends; empty when the manual has none.
+std::string manual_batch_file() {
+    const std::string manual = dostest::read_file(path(FOLIAN_DOS_DIR) / "doc" / "dos" / "FOLIAN.TXT");
+    const std::string indent = "    ";
+    const std::string last = indent + ":END\r\n";
+    const std::size_t start = manual.find(indent + "@ECHO OFF\r\n");
+    const std::size_t end = manual.find(last, start);
+    if (start == std::string::npos || end == std::string::npos) {
+        return "";
+    }
+    std::istringstream lines(manual.substr(start, end + last.size() - start));
+    std::string batch;
+    for (std::string line; std::getline(lines, line);) {
+        batch += line.substr(std::min(indent.size(), line.size()));
+        batch += '\n';
+    }
+    return batch;
+}
+
+const std::string oldListing = "yesterday's listing\r\n";
+const std::string batchList = "COMMAND.COM Command interpreter\r\nREADME Read this first\r\n";
+
+class ManualBatchSession : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        session = std::make_unique<Session>(session_root("manual"), FOLIAN_DOS_DIR, Adapter::colour);
+        const std::string batch = manual_batch_file();
+        if (batch.empty()) {
+            failure = "FOLIAN.TXT shows no batch file from @ECHO OFF to :END";
+            return;
+        }
+        const path c = session->drive_c();
+        dostest::write_file(c / "LISTING.BAT", batch);
+        for (const char* folder : {"MISSING", "THERE"}) {
+            dostest::fs::create_directories(c / folder);
+            dostest::write_file(c / folder / "LISTING.TXT", oldListing);
+        }
+        dostest::write_file(c / "THERE" / "FILES.BBS", batchList);
+        const Outcome expected =
+            dostest::run_program({FOLIAN_HOST_BINARY, "files.bbs", "/new"}, c / "THERE", session->root());
+        if (expected.status != 0 || expected.out.empty()) {
+            failure = "the Linux build gives no records of FILES.BBS: " + expected.err;
+            return;
+        }
+        records = expected.out;
+        session->add_command("SET PATH=C:\\;Z:\\");  // FOLIAN.COM lies in C:\, as a sysop's lies on the PATH
+        session->add_command("CD \\MISSING");
+        missing = session->add_tool_case("CALL C:\\LISTING.BAT");
+        session->add_command("CD \\THERE");
+        there = session->add_tool_case("CALL C:\\LISTING.BAT");
+        session->add_command("CD \\");
+        failure.clear();
+        static_cast<void>(session->run(failure));
+    }
+    static void TearDownTestSuite() { session.reset(); }
+    void SetUp() override { ASSERT_EQ(failure, ""); }
+
+    static void expect_run(int number, const char* folder, const std::string& listing, int level) {
+        const path where = session->drive_c() / folder;
+        const dostest::CaseResult result = session->result(number);
+        SCOPED_TRACE(std::string("LISTING.BAT in C:\\") + folder + ", which said: " + result.output.value_or(""));
+        EXPECT_EQ(result.level, level);
+        EXPECT_EQ(dostest::read_file(where / "LISTING.TXT"), listing);
+        EXPECT_FALSE(dostest::fs::exists(where / "NEWLIST.TXT"));
+    }
+
+    static inline std::unique_ptr<Session> session;
+    static inline std::string failure = "the session was not set up";
+    static inline std::string records;
+    static inline int missing = -1;
+    static inline int there = -1;
+};
+
+TEST_F(ManualBatchSession, AMissingListKeepsTheOldListingWithLevel1) { expect_run(missing, "MISSING", oldListing, 1); }
+
+TEST_F(ManualBatchSession, TheNewListingTakesTheOldOnesPlaceWithLevel0) { expect_run(there, "THERE", records, 0); }
+
 // ---- The text code's 386 paths, inside DOS ----------------------------------------
 //
 // TEXTS.COM runs text_find with one character and the copies of every

@@ -6,8 +6,11 @@
 Configures a fresh build in FOLDER/build through the tree's Makefile with
 GoogleTest kept out of reach (CMAKE_DISABLE_FIND_PACKAGE_GTest), and the
 CMake arguments given:
-- `make demo` must succeed, build the program and nothing else, and show
-  the records that the program gives for examples/files.bbs tagged /new;
+- `make demo` must succeed, build the program and nothing else, print no
+  "Entering directory" lines of make's, and show the command that it runs
+  (a `$ ` line) and below it the records that the program gives for
+  examples/files.bbs tagged /new; that command, typed into a shell in the
+  tree's top folder, must give those records;
 - `make test` in the same build must fail before building anything,
   saying that it needs GoogleTest and where Debian has it;
 - CTest run on that build (as make package runs it) must fail, saying
@@ -19,6 +22,7 @@ Every fault is listed; the exit status is 1 when there is any, else 0.
 import argparse
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import sys
@@ -27,7 +31,8 @@ ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "tests" / "conversion"))
 import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
 
-MARK = b"--- examples/files.bbs, tagged /new:\n"
+# The demo's command: the list is opened in the current folder.
+COMMAND = re.compile(rb"^\$ (cd examples && \S*/folian files\.bbs /new)\n", re.M)
 RECORD = record_layout.SIZE
 NEEDS = "make test needs GoogleTest (Debian: libgtest-dev)"
 
@@ -35,9 +40,9 @@ NEEDS = "make test needs GoogleTest (Debian: libgtest-dev)"
 def make(tool, target, build, cmake_args):
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     arguments = " ".join(["-DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON"] + cmake_args)
-    command = [tool, "--no-print-directory", "-C", str(ROOT), target, f"BUILD={build}", "JOBS=2",
-               f"CMAKE_ARGS={arguments}"]
-    return subprocess.run(command, env=env, capture_output=True, check=False)
+    # In the tree's top folder, as a user types it there.
+    command = [tool, target, f"BUILD={build}", "JOBS=2", f"CMAKE_ARGS={arguments}"]
+    return subprocess.run(command, cwd=ROOT, env=env, capture_output=True, check=False)
 
 
 def programs(build):
@@ -56,12 +61,24 @@ def check(tool, ctest, work, cmake_args):
     if demo.returncode != 0:
         return [f"make demo without GoogleTest: status {demo.returncode}:\n"
                 f"{(demo.stdout + demo.stderr).decode(errors='replace')[-3000:]}"]
-    shown = demo.stdout.partition(MARK)[2]
+    command = COMMAND.search(demo.stdout)
+    shown = demo.stdout[command.end() :] if command else b""
     expected = subprocess.run([str(build / "folian"), "files.bbs", "/new"], cwd=ROOT / "examples",
                               capture_output=True, check=False).stdout
-    if not expected or len(expected) % RECORD != 0 or shown != expected:
+    if not command:
+        faults.append(f"make demo shows no '$ cd examples && .../folian files.bbs /new' line:"
+                      f" {demo.stdout[-600:]!r}")
+    elif not expected or len(expected) % RECORD != 0 or shown != expected:
         faults.append(f"make demo shows {shown[:200]!r}..., not the records of examples/files.bbs"
                       f" ({len(expected) // RECORD} of them)")
+    else:
+        typed = subprocess.run(["bash", "-c", command.group(1).decode()], cwd=ROOT, capture_output=True, check=False)
+        if (typed.returncode, typed.stdout, typed.stderr) != (0, expected, b""):
+            faults.append(f"make demo's command {command.group(1)!r}, typed in {ROOT}, gives status"
+                          f" {typed.returncode} and {typed.stdout[:130]!r}, not the records it shows")
+    entering = [line for line in (demo.stdout + demo.stderr).splitlines() if b"Entering directory" in line]
+    if entering:
+        faults.append(f"make demo prints make's directory lines: {entering[:2]}")
     if programs(build) != ["folian"]:
         faults.append(f"make demo built {programs(build)}, not the program alone")
 

@@ -4,13 +4,17 @@
     check_release.py [RELEASE_DIR]      (default build-release)
 
 - The folder holds the five release files of this tree's version (the
-  BBS archive by its 8.3 name, FOLIAN10.ZIP for 1.0.0, and
+  BBS archive by its 8.3 name, as packaging/bbs_name.py gives it, and
   freedos/FOLIAN.ZIP in a folder of its own) and SHA256SUMS, and
   `sha256sum -c SHA256SUMS` passes in it.
 - The source tarball is the commit's tree (the commit is read from the
   tarball), with root as owner, modes 644 and 755 and the commit's time;
-  unpacked into an empty folder, `make test` and `make demo` pass there
-  with a git that fails whenever it is called first on the PATH.
+  unpacked into an empty folder, `make test` (without the checks that
+  compile the source apart from the build, which the checkout's make test
+  ran) and `make demo` pass there with a git that fails whenever it is
+  called first on the PATH; and `make release` there, with that git, gives
+  the other four release files byte for byte.
+- CHANGELOG.md's newest entry is dated by the commit that set its version.
 - The Debian package: lintian --pedantic with info and experimental tags
   finds nothing, but for a tag about the maintainer's own address (the
   package is built with whatever address the packager gives); it holds
@@ -145,8 +149,14 @@ def check_unpacked_source(tarball, name, work):
     (bin_dir / "git").chmod(0o755)
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
     env.update(PATH=f"{bin_dir}:{os.environ['PATH']}", GIT_CEILING_DIRECTORIES=str(top))
-    for target in ("test", "demo"):
-        result = run(["make", "-C", str(tree), target], env=env)
+    # make test as the Makefile's other builds of the same tests run it: the
+    # checks that compile the source apart from the build ran in the
+    # checkout's make test, and give the same there ($(REPEAT) leaves them
+    # out). The caller's CMAKE_ARGS (CI's warnings as errors) pass on.
+    repeat = f"CMAKE_ARGS=$(REPEAT) {os.environ.get('CMAKE_ARGS', '')}".strip()
+    jobs = [f"JOBS={os.environ['JOBS']}"] if os.environ.get("JOBS") else []
+    for target, settings in (("test", [repeat]), ("demo", [])):
+        result = run(["make", "-C", str(tree), target] + settings + jobs, env=env)
         if result.returncode != 0:
             fault(f"make {target} in the unpacked {name}/ failed:\n{(result.stdout + result.stderr)[-4000:]}")
         else:
@@ -155,6 +165,64 @@ def check_unpacked_source(tarball, name, work):
     if calls.exists():
         fault(f"the unpacked source called git: {calls.read_text().strip()}")
     return tree / "build" / "folian"
+
+
+def release_again(what, tree, env, folder, again, names):
+    """release.sh --untested in tree, into again: the files named, and
+    SHA256SUMS, must be there and no others, and those named the same bytes
+    as in folder. What it gave, or None when it failed."""
+    result = run(["bash", str(tree / "packaging" / "release.sh"), "--untested"], env=env, cwd=tree)
+    if result.returncode != 0:
+        fault(f"{what} failed:\n{(result.stdout + result.stderr)[-4000:]}")
+        return None
+    if release_files(again) != sorted(set(names) | {"SHA256SUMS"}):
+        fault(f"{what} gives {release_files(again)}, not {sorted(names)} and SHA256SUMS")
+        return None
+    differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
+    if differ:
+        fault(f"{what} gives other bytes: {differ}")
+        return None
+    return names
+
+
+def check_release_from_tarball(folder, tree, names, maintainer, work):
+    """make release in the unpacked tarball, with no git to call, gives the
+    release's files but the tarball, byte for byte. It packs the Debian
+    package without running the tests again (release.sh --untested): the
+    first release ran them on the same source, and the same bytes show that
+    it built the same package."""
+    if not (tree / "packaging" / "release.sh").is_file():
+        fault(f"no unpacked tarball in {tree} to make a release in")
+        return
+    calls = work / "git-calls.log"
+    calls.unlink(missing_ok=True)
+    again = work / "from-tarball"
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+    env.update(PATH=f"{work / 'fake-bin'}:{os.environ['PATH']}", GIT_CEILING_DIRECTORIES=str(tree.parent),
+               MAINTAINER=maintainer, RELEASE_DIR=str(again))
+    made = [name for name in names if not name.endswith(".tar.gz")]
+    same = release_again("make release in the unpacked tarball", tree, env, folder, again, made)
+    if calls.exists():
+        fault(f"make release in the unpacked tarball called git: {calls.read_text().strip()}")
+    elif same:
+        passed(f"make release in the unpacked tarball, without git, gives the same bytes: {', '.join(made)}")
+
+
+def check_changelog_date(commit):
+    """The newest CHANGELOG.md entry is dated by the commit that set its
+    version in CMakeLists.txt (the day of its author date, UTC)."""
+    sys.path.insert(0, str(ROOT / "packaging"))
+    import debian_docs
+
+    text = run(["git", "-C", str(ROOT), "show", f"{commit}:CHANGELOG.md"]).stdout
+    version, date, _ = debian_docs.read_entries(text)[0]
+    made = run(["git", "-C", str(ROOT), "log", "-1", "--date=format-local:%Y-%m-%d", "--format=%ad",
+                "-G", r"^project\(folian VERSION", commit, "--", "CMakeLists.txt"], env=dict(os.environ, TZ="UTC0"))
+    day = made.stdout.strip()
+    if day != date.isoformat():
+        fault(f"CHANGELOG.md dates {version} {date}, but the commit that set that version is of {day or 'no day'}")
+    else:
+        passed(f"CHANGELOG.md's {version} is dated {day}, by the commit that set the version")
 
 
 def check_deb(deb, epoch, reference, work):
@@ -257,18 +325,7 @@ def check_freedos_package(package, dos, tarball, version, license_text, epoch, m
 def check_rerun(folder, maintainer, work):
     again = work / "again"
     env = dict(os.environ, MAINTAINER=maintainer, RELEASE_DIR=str(again))
-    result = run(["bash", str(ROOT / "packaging" / "release.sh"), "--untested"], env=env, cwd=ROOT)
-    if result.returncode != 0:
-        fault(f"the second make release failed:\n{(result.stdout + result.stderr)[-4000:]}")
-        return
-    names = release_files(folder)
-    if release_files(again) != names:
-        fault(f"a second make release gives other files: {release_files(again)}, not {names}")
-        return
-    differ = [name for name in names if (again / name).read_bytes() != (folder / name).read_bytes()]
-    if differ:
-        fault(f"a second make release gives other bytes: {differ}")
-    else:
+    if release_again("a second make release", ROOT, env, folder, again, release_files(folder)):
         passed(f"a second make release gives the same bytes: {(folder / 'SHA256SUMS').read_text().strip()}")
 
 
@@ -311,6 +368,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="folian-release-check.") as temp:
         work = pathlib.Path(temp)
         check_tarball(tarball, name, commit, epoch)
+        check_changelog_date(commit)
         reference = check_unpacked_source(tarball, name, work)
         check_deb(deb, epoch, reference, work)
 
@@ -329,6 +387,7 @@ def main():
         maintainer = run(["dpkg-deb", "-f", str(deb), "Maintainer"]).stdout.strip()
         check_freedos_package(freedos, dos, tarball, version, license_text, epoch, maintainer, work)
 
+        check_release_from_tarball(folder, reference.parent.parent, names, maintainer, work)
         if args.no_rerun:
             print("--   a second make release: not run (--no-rerun)")
         elif commit != head:
