@@ -218,6 +218,8 @@ TEST_F(NamesInAnyCase, OpenTheFileWhoseNameDiffersOnlyInTheCaseOfLetters) {
         {{"LIST.TX"}, " list.txt", "LIST.TXT", "(none)"},
         {{"List.T"}, " list.txt", "LIST.TXT", "(none)"},
         {{"list.txt2", "List.txt"}, " LIST.TXT", "LIST.TXT", "List.txt"},
+        // A longer name of the same start that sorts first.
+        {{"List.txt", "LIST.TXT.bak"}, " list.TXT", "LIST.TXT", "List.txt"},
     };
     for (const NameCase& c : cases) {
         for (const char* file : c.files) {
