@@ -1,6 +1,6 @@
 // The POSIX platform layer itself, on real files in a folder of its own,
 // with the system calls it makes seen through stand-ins linked in its
-// place (-Wl,--wrap): write, close, open and opendir. Each stand-in passes
+// place (-Wl,--wrap): write, close, open, read and opendir. Each stand-in passes
 // the call on unless a test has scripted or is counting it. The shared
 // code is linked as the program builds it, with the record write inline
 // in the loop, so that whole runs go through the writes the program makes.
@@ -45,6 +45,13 @@ struct Calls {
     // this errno, as Linux does on EINTR and EIO.
     int closeErrno = 0;
 
+    // When not 0, each open, and each read of the list, is interrupted by
+    // a signal (EINTR) so many times before it goes through.
+    int openInterrupts = 0;
+    int readInterrupts = 0;
+    int interruptedOpens = 0;  // of the call being made
+    int interruptedReads = 0;
+
     // Counted while counting is on.
     bool counting = false;
     int opens = 0;
@@ -61,6 +68,7 @@ extern "C" {
 ssize_t __real_write(int fd, const void* bytes, std::size_t count);  // NOLINT(bugprone-reserved-identifier)
 int __real_close(int fd);                                            // NOLINT(bugprone-reserved-identifier)
 int __real_open(const char* path, int flags, ...);                   // NOLINT(bugprone-reserved-identifier)
+ssize_t __real_read(int fd, void* bytes, std::size_t count);         // NOLINT(bugprone-reserved-identifier)
 DIR* __real_opendir(const char* path);                               // NOLINT(bugprone-reserved-identifier)
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
@@ -111,8 +119,25 @@ int __wrap_open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(rest, int));
         va_end(rest);
     }
+    if (calls.interruptedOpens < calls.openInterrupts) {
+        ++calls.interruptedOpens;
+        errno = EINTR;
+        return -1;
+    }
+    calls.interruptedOpens = 0;
     calls.opens += calls.counting ? 1 : 0;
     return __real_open(path, flags, mode);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __wrap_read(int fd, void* bytes, std::size_t count) {
+    if (fd > STDERR_FILENO && calls.interruptedReads < calls.readInterrupts) {
+        ++calls.interruptedReads;
+        errno = EINTR;
+        return -1;
+    }
+    calls.interruptedReads = 0;
+    return __real_read(fd, bytes, count);
 }
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
@@ -355,10 +380,13 @@ const std::string threeLines = "A.TXT first\r\nB.DOC second\r\nC.ZIP third\r\n";
 // console showed, then what reached standard output.
 const std::string outputMark = "\n--- standard output:\n";
 
-[[noreturn]] void run_in_child(const short_writes::Case& system, int closeErrno) {
+[[noreturn]] void run_in_child(const short_writes::Case& system, int closeErrno, int openInterrupts = 0,
+                               int readInterrupts = 0) {
     calls = Calls{};
     calls.system = &system;
     calls.closeErrno = closeErrno;
+    calls.openInterrupts = openInterrupts;
+    calls.readInterrupts = readInterrupts;
     static_cast<void>(std::atexit([] {
         const std::string shown = outputMark + calls.out;
         static_cast<void>(__real_write(STDERR_FILENO, shown.data(), shown.size()));
@@ -432,5 +460,35 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseFailures,
                          testing::Values(CloseCase{"closed", 0, false}, CloseCase{"interrupted", EINTR, false},
                                          CloseCase{"io_error", EIO, true}, CloseCase{"no_room", ENOSPC, true}),
                          [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+struct InterruptCase {
+    const char* what;
+    int openInterrupts;  // EINTRs before each open goes through
+    int readInterrupts;  // and before each read of the list
+};
+
+class Interruptions : public WholeRuns, public testing::WithParamInterface<InterruptCase> {};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.what; }
+
+// A signal that interrupts the open or a read of the list is no failure:
+// the call is made again, and the run lists as if nothing had happened.
+// The typed spelling (list.txt) is not there, so an interrupted open is
+// both the first try and the one of the name found in the folder.
+TEST_P(Interruptions, InterruptedOpenAndReadsAreMadeAgain) {
+    const InterruptCase& c = GetParam();
+    EXPECT_EXIT(run_in_child(short_writes::cases.front(), 0, c.openInterrupts, c.readInterrupts),
+                testing::ExitedWithCode(exit_status(ExitStatus::listed)),
+                testing::Matcher<const std::string&>(outputMark + whole_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interruptions,
+                         testing::Values(InterruptCase{"open", 1, 0}, InterruptCase{"reads", 0, 1},
+                                         InterruptCase{"each_three_times", 3, 3}),
+                         [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.what); });
 
 }  // namespace
