@@ -24,6 +24,7 @@
 #include "../short_writes.hpp"
 #include "conversion.hpp"
 #include "platform/platform.hpp"
+#include "record_write.hpp"
 #include "startup.hpp"
 
 namespace {
@@ -74,7 +75,9 @@ DIR* __real_opendir(const char* path);                               // NOLINT(b
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
     if (fd == STDOUT_FILENO && calls.system != nullptr) {
-        ++calls.writes;
+        if (short_writes::stalls(*calls.system, calls.writes++)) {
+            return 0;
+        }
         const std::size_t put = short_writes::takes(*calls.system, count, calls.out.size());
         if (put == 0 && count > 0) {
             errno = ENOSPC;
@@ -340,8 +343,10 @@ protected:
 };
 
 // The system may take fewer bytes than asked (a pipe or terminal set to
-// non-blocking by someone else, a signal): the rest follows, from where
-// the system stopped, until all are taken or a write fails.
+// non-blocking by someone else, a signal), or none: the rest follows, from
+// where the system stopped, until all are taken or a write fails. The
+// same through the record write, inline as the loop compiles it; a write
+// of nothing makes no call, so it has nothing to fail on.
 TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
     const WriteCase& c = GetParam();
     std::string record;
@@ -349,14 +354,18 @@ TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
         record += static_cast<char>('A' + i % 26);
     }
     record += "\r\n";
-    calls = Calls{};
-    calls.scriptWrites = true;
-    calls.takes = c.takes;
-    const platform::ErrorNumber error = platform::stdout_write(record.data(), static_cast<std::uint16_t>(c.count));
-    calls.scriptWrites = false;
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(calls.out, record.substr(0, c.shown));
-    EXPECT_EQ(calls.writes, c.writes);
+    for (const bool inline_record : {false, true}) {
+        calls = Calls{};
+        calls.scriptWrites = true;
+        calls.takes = c.takes;
+        const auto count = static_cast<std::uint16_t>(c.count);
+        const platform::ErrorNumber error = inline_record ? platform::stdout_write_record(record.data(), count)
+                                                          : platform::stdout_write(record.data(), count);
+        calls.scriptWrites = false;
+        EXPECT_EQ(error, c.error) << (inline_record ? "record write" : "stdout_write");
+        EXPECT_EQ(calls.out, record.substr(0, c.shown)) << (inline_record ? "record write" : "stdout_write");
+        EXPECT_EQ(calls.writes, c.writes) << (inline_record ? "record write" : "stdout_write");
+    }
 }
 
 // A whole record is R bytes; 57 of them is some part of it.
@@ -365,11 +374,14 @@ INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
                          testing::Values(WriteCase{"all at once", {R}, R, 0, R, 1},
                                          WriteCase{"57, then the rest", {57, R}, R, 0, R, 2},
                                          WriteCase{"a byte at a time", {1}, R, 0, R, R},
+                                         WriteCase{"nothing taken, then all", {0, R}, R, 0, R, 2},
+                                         WriteCase{"nothing taken twice, then 57, then the rest", {0, 0, 57, R}, R, 0, R, 4},
                                          WriteCase{"interrupted, then all", {-EINTR, R}, R, 0, R, 2},
                                          WriteCase{"57, would block, then the rest", {57, -EAGAIN, R}, R, 0, R, 3},
                                          WriteCase{"57, then a failure", {57, -EIO}, R, EIO, 57, 2},
                                          WriteCase{"no room at all", {-ENOSPC}, R, ENOSPC, 0, 1},
-                                         WriteCase{"nothing to write", {R}, 0, 0, 0, 0}));
+                                         WriteCase{"nothing to write", {R}, 0, 0, 0, 0},
+                                         WriteCase{"nothing to write, to a closed output", {-EBADF}, 0, 0, 0, 0}));
 
 // ---- Whole runs, through the record write that the loop compiles in ----------
 

@@ -56,7 +56,10 @@ BOOL WINAPI write_file(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD put, LPO
     if (calls.system == nullptr || file != GetStdHandle(STD_OUTPUT_HANDLE)) {
         return __real___imp_WriteFile(file, bytes, count, put, overlapped);
     }
-    ++calls.writes;
+    if (short_writes::stalls(*calls.system, static_cast<std::size_t>(calls.writes++))) {
+        *put = 0;
+        return TRUE;
+    }
     const std::size_t take = short_writes::takes(*calls.system, count, calls.out.size());
     if (take == 0 && count > 0) {
         *put = 0;
