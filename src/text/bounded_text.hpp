@@ -252,6 +252,8 @@ private:
     template <class E>
     [[gnu::always_inline]] void store(const E& result) noexcept {
         const auto& piece = result.piece();
+        // Told it is not leading, a first piece standing where it goes would
+        // only be stored by way of the scratch text, to the same bytes.
         if (piece.clashes(this, chars_, chars_ + N + 1, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));
