@@ -397,10 +397,9 @@ bool Session::run_dosbox(std::string& log) {
     conf += "c:\nRUN.BAT\nexit\n";
     write_file(root_ / "dosbox.conf", conf);
 
-    const Outcome dosbox =
-        run_program({FOLIAN_DOSBOX, "-conf", (root_ / "dosbox.conf").string(), "-noconsole"}, root_, root_,
-                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()},
-                    dosboxLimitSeconds);
+    const Outcome dosbox = run_program(
+        {FOLIAN_DOSBOX, "-conf", (root_ / "dosbox.conf").string(), "-noconsole"}, root_, root_,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()}, dosboxLimitSeconds);
     write_file(root_ / "dosbox.log", dosbox.out + dosbox.err);
     if (fs::exists(driveC_ / "DONE.TXT")) {
         return true;

@@ -671,10 +671,15 @@ void expect_exec_case(const Session& session, const ExecCase& e) {
 // BIOS teletype calls and those not given the active page in BH and the
 // colour in BL (DOSBox's BIOS draws whichever way round they come): one a
 // character, and one more for the CR in front of each line feed.
+int add_teletype_case(Session& session) {
+    return session.add_exec_case("TTY", graphicsUsage.tail, graphicsUsage.start, cgaGraphics.display);
+}
+
 void expect_teletype_calls(const Session& session, int number) {
     const dostest::CaseResult dos = session.result(number);
     EXPECT_EQ(dos.level, 1);
-    const auto calls = usageText.size() + static_cast<std::size_t>(std::count(usageText.begin(), usageText.end(), '\n'));
+    const auto lineFeeds = std::count(usageText.begin(), usageText.end(), '\n');
+    const std::size_t calls = usageText.size() + static_cast<std::size_t>(lineFeeds);
     EXPECT_EQ(dos.output, "TTY " + std::to_string(calls) + " 0\r\n");
 }
 
@@ -693,8 +698,7 @@ protected:
                           for (ExecCase& e : execCases) {
                               plan_exec_case(session, e);
                           }
-                          teletypeNumber = session.add_exec_case("TTY", graphicsUsage.tail, graphicsUsage.start,
-                                                                 cgaGraphics.display);
+                          teletypeNumber = add_teletype_case(session);
                       });
     }
     static void TearDownTestSuite() { screens.machine.session.reset(); }
@@ -1185,7 +1189,7 @@ protected:
             plan_full_disk(session, run, colour80x25);
         }
         fullAgainNumber = session.add_case(fullAgain.tail, fullAgain.start, "B:\\MORE.TXT");
-        teletypeNumber = session.add_exec_case("TTY", graphicsUsage.tail, graphicsUsage.start, cgaGraphics.display);
+        teletypeNumber = add_teletype_case(session);
         session.add_command("SET DOSDIR=C:\\" + freedosDir);
         session.add_command("SET PATH=%DOSDIR%\\BIN");
         session.add_command("CD \\SUB");

@@ -73,8 +73,8 @@ template <std::uint8_t N, std::uint8_t M>
                 continue;  // the run failure 303
             }
             const std::string blanks(static_cast<std::size_t>(k), ' ');
-            const std::string where = "capacity " + std::to_string(N) + " from a text of " + std::to_string(M) +
-                                      " [" + value + "], " + std::to_string(k) + " blanks";
+            const std::string where = "capacity " + std::to_string(N) + " from a text of " + std::to_string(M) + " [" +
+                                      value + "], " + std::to_string(k) + " blanks";
             Guarded<N> g;
             g.text = text_concat(source, text_spaces(k));
             EXPECT_EQ(as_string(g.text), (value + blanks).substr(0, N)) << where;

@@ -92,7 +92,6 @@ constinit std::uint32_t savedEbp = 0;
 constinit bool directionDown = false;
 constinit std::uint32_t espHigh = 0;
 
-
 // Sets the int 10h vector to the hook, keeping the old one; and back.
 void hook_int10() noexcept {
     std::uint16_t es = 0;

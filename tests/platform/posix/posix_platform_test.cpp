@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
                                          WriteCase{"57, then the rest", {57, R}, R, 0, R, 2},
                                          WriteCase{"a byte at a time", {1}, R, 0, R, R},
                                          WriteCase{"nothing taken, then all", {0, R}, R, 0, R, 2},
-                                         WriteCase{"nothing taken twice, then 57, then the rest", {0, 0, 57, R}, R, 0, R, 4},
+                                         WriteCase{"nothing twice, 57, the rest", {0, 0, 57, R}, R, 0, R, 4},
                                          WriteCase{"interrupted, then all", {-EINTR, R}, R, 0, R, 2},
                                          WriteCase{"57, would block, then the rest", {57, -EAGAIN, R}, R, 0, R, 3},
                                          WriteCase{"57, then a failure", {57, -EIO}, R, EIO, 57, 2},
@@ -501,6 +501,8 @@ TEST_P(Interruptions, InterruptedOpenAndReadsAreMadeAgain) {
 INSTANTIATE_TEST_SUITE_P(Signals, Interruptions,
                          testing::Values(InterruptCase{"open", 1, 0}, InterruptCase{"reads", 0, 1},
                                          InterruptCase{"each_three_times", 3, 3}),
-                         [](const testing::TestParamInfo<InterruptCase>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<InterruptCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace

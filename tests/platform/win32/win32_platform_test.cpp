@@ -56,8 +56,8 @@ extern "C" {
 
 // The import table's pointers to the system's functions, as the linker
 // renames them.
-extern WriteFileCall __real___imp_WriteFile;  // NOLINT(bugprone-reserved-identifier)
-extern ReadFileCall __real___imp_ReadFile;    // NOLINT(bugprone-reserved-identifier)
+extern WriteFileCall __real___imp_WriteFile;      // NOLINT(bugprone-reserved-identifier)
+extern ReadFileCall __real___imp_ReadFile;        // NOLINT(bugprone-reserved-identifier)
 extern CreateFileACall __real___imp_CreateFileA;  // NOLINT(bugprone-reserved-identifier)
 extern CloseHandleCall __real___imp_CloseHandle;  // NOLINT(bugprone-reserved-identifier)
 
