@@ -162,6 +162,15 @@ TEST_P(RecordWrites, EveryByteReachesTheOutputOnceInOrderAsFarAsThereIsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(ShortWrites, RecordWrites, testing::ValuesIn(short_writes::cases));
 
+// A write of nothing makes no call, so it has nothing to fail on.
+TEST(Writes, NothingToWriteMakesNoCall) {
+    calls = Calls{};
+    calls.system = &short_writes::cases.front();
+    EXPECT_EQ(platform::stdout_write("x", 0), 0U);
+    EXPECT_EQ(calls.writes, 0);
+    calls = Calls{};
+}
+
 struct ReadCase {
     const char* what;
     ReadAnswer answer;
