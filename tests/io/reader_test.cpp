@@ -180,7 +180,7 @@ TEST(Reader, ReplacesThePreviousLineWhole) {
 // zero byte in it) ends in its zero byte, as a line of one step does,
 // over whatever a longer line before it left there.
 TEST(Reader, ALineOfManyStepsIsFollowedByItsZeroByte) {
-    const std::string contents[] = {"ab\ncd\r\nef\r\n", std::string("ab\0cd\r\nef\0\r\n", 13), "abcdefgh\r\nij\r\n",
+    const std::string contents[] = {"ab\ncd\r\nef\r\n", std::string("ab\0cd\r\nef\0\r\n", 12), "abcdefgh\r\nij\r\n",
                                     x(300) + "\r\nz"};
     for (const std::string& content : contents) {
         for (const std::uint16_t most : {0, 1, 3}) {
