@@ -254,6 +254,8 @@ private:
     template <class R>
     FOLIAN_ALWAYS_INLINE void store(const R& result) noexcept {
         const auto& made = result.value();
+        // Told it is not leading, a first piece standing where it goes would
+        // only be stored by way of the scratch text, to the same bytes.
         if (made.clashes(this, chars_, chars_ + storageSize, true)) {
             char scratch[textLimit + 1];
             assign(result.stored_in(scratch));

@@ -53,7 +53,9 @@ FOLIAN_ALWAYS_INLINE std::uint8_t fitting(const char* to, const char* end, std::
     }
 }
 
-// Whether n characters at chars lie in [begin, end).
+// Whether n characters at chars lie in [begin, end). An empty piece reads
+// nothing, so taken as lying there it would only be stored by way of the
+// scratch text, to the same bytes.
 FOLIAN_ALWAYS_INLINE bool lies_in(const char* chars, std::uint8_t n, const char* begin, const char* end) noexcept {
     return n != 0 && starts_in(chars, begin, static_cast<std::size_t>(end - begin));
 }

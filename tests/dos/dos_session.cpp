@@ -373,6 +373,15 @@ bool Session::run(std::string& log) {
     return dos_ == Dos::dosbox ? run_dosbox(log) : run_freedos(log);
 }
 
+namespace {
+
+// The time one start of DOSBox may take before it is stopped: a session
+// takes under 10 seconds here, so one that hangs (a program that waits
+// for a key, or never ends) fails in two minutes.
+constexpr int dosboxLimitSeconds = 120;
+
+}  // namespace
+
 bool Session::run_dosbox(std::string& log) {
     std::string conf;
     conf += "[sdl]\nfullscreen=false\n";
@@ -388,9 +397,9 @@ bool Session::run_dosbox(std::string& log) {
     conf += "c:\nRUN.BAT\nexit\n";
     write_file(root_ / "dosbox.conf", conf);
 
-    const Outcome dosbox =
-        run_program({FOLIAN_DOSBOX, "-conf", (root_ / "dosbox.conf").string(), "-noconsole"}, root_, root_,
-                    {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()});
+    const Outcome dosbox = run_program(
+        {FOLIAN_DOSBOX, "-conf", (root_ / "dosbox.conf").string(), "-noconsole"}, root_, root_,
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "HOME=" + (root_ / "home").string()}, dosboxLimitSeconds);
     write_file(root_ / "dosbox.log", dosbox.out + dosbox.err);
     if (fs::exists(driveC_ / "DONE.TXT")) {
         return true;

@@ -595,7 +595,7 @@ const Case graphicsListing = {
 // choosing: no blank before it, as COMMAND.COM hands over FOLIAN/ABC.
 struct ExecCase {
     Case c;
-    std::string mode = "KEEP";  // EXEC.COM's: KEEP, CLOSE1 or NOCR
+    std::string mode = "KEEP";  // EXEC.COM's: KEEP, CLOSE1, NOCR, STD, ESP or STDESP
     enum { listing, usage, failure } expect = listing;
     Outcome host{};
     int number = -1;
@@ -607,6 +607,11 @@ std::vector<ExecCase> execCases = {
     {.c = {.what = "a bare tag, no blank before it", .tail = "/ABC", .start = {12, 79}}, .expect = ExecCase::usage},
     {.c = {.what = "a name, no blank before it", .tail = "list.txt", .start = {3, 3}, .records = 5}},
     {.c = {.what = "a name and a tag, no blank at all", .tail = "tag.txt/new", .start = {4, 4}, .records = 2}},
+    // A parent may leave the direction flag set or the high half of ESP
+    // not 0, and DOS passes them on: the program's entry clears both.
+    {.c = {.what = "the direction flag set", .tail = "list.txt /new", .start = {7, 7}, .records = 5}, .mode = "STD"},
+    {.c = {.what = "ESP's high half not 0", .tail = "list.txt", .start = {8, 8}, .records = 5}, .mode = "ESP"},
+    {.c = {.what = "both", .tail = "tag.txt", .start = {9, 9}, .records = 2}, .mode = "STDESP"},
     // A tail of 127 bytes with no CR behind, as a program that starts
     // FOLIAN.COM may hand it: only the first 126 are taken, so the tag's
     // last letter, the 127th byte, is not.
@@ -662,6 +667,22 @@ void expect_exec_case(const Session& session, const ExecCase& e) {
     }
 }
 
+// The usage message in graphics, started by EXEC TTY, which counts the
+// BIOS teletype calls and those not given the active page in BH and the
+// colour in BL (DOSBox's BIOS draws whichever way round they come): one a
+// character, and one more for the CR in front of each line feed.
+int add_teletype_case(Session& session) {
+    return session.add_exec_case("TTY", graphicsUsage.tail, graphicsUsage.start, cgaGraphics.display);
+}
+
+void expect_teletype_calls(const Session& session, int number) {
+    const dostest::CaseResult dos = session.result(number);
+    EXPECT_EQ(dos.level, 1);
+    const auto lineFeeds = std::count(usageText.begin(), usageText.end(), '\n');
+    const std::size_t calls = usageText.size() + static_cast<std::size_t>(lineFeeds);
+    EXPECT_EQ(dos.output, "TTY " + std::to_string(calls) + " 0\r\n");
+}
+
 class OtherScreensSession : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -677,6 +698,7 @@ protected:
                           for (ExecCase& e : execCases) {
                               plan_exec_case(session, e);
                           }
+                          teletypeNumber = add_teletype_case(session);
                       });
     }
     static void TearDownTestSuite() { screens.machine.session.reset(); }
@@ -685,6 +707,7 @@ protected:
     static inline ScreensSession screens;
     static inline int graphicsUsageNumber = -1;
     static inline int graphicsListingNumber = -1;
+    static inline int teletypeNumber = -1;
 };
 
 TEST_F(OtherScreensSession, ScreenToolSetsUpEachScreenAndGivesBackThePattern) {
@@ -775,6 +798,10 @@ TEST_F(OtherScreensSession, StartedThroughExecWithATailOfItsOwn) {
     for (const ExecCase& e : execCases) {
         expect_exec_case(*screens.machine.session, e);
     }
+}
+
+TEST_F(OtherScreensSession, InGraphicsEachTeletypeCallIsGivenThePageAndTheColour) {
+    expect_teletype_calls(*screens.machine.session, teletypeNumber);
 }
 
 // ---- 80x43 on an EGA ---------------------------------------------------------------
@@ -1162,6 +1189,7 @@ protected:
             plan_full_disk(session, run, colour80x25);
         }
         fullAgainNumber = session.add_case(fullAgain.tail, fullAgain.start, "B:\\MORE.TXT");
+        teletypeNumber = add_teletype_case(session);
         session.add_command("SET DOSDIR=C:\\" + freedosDir);
         session.add_command("SET PATH=%DOSDIR%\\BIN");
         session.add_command("CD \\SUB");
@@ -1180,6 +1208,7 @@ protected:
     static inline std::vector<Planned> package;
     static inline std::vector<Planned> packageUsage;
     static inline int fullAgainNumber = -1;
+    static inline int teletypeNumber = -1;
 };
 
 TEST_F(FreeDosSession, ScreenToolGivesBackThePatternItFilled) {
@@ -1202,6 +1231,10 @@ TEST_F(FreeDosSession, StartedThroughExecWithATailOfItsOwn) {
     for (const ExecCase& e : exec) {
         expect_exec_case(*machine.session, e);
     }
+}
+
+TEST_F(FreeDosSession, InGraphicsEachTeletypeCallIsGivenThePageAndTheColour) {
+    expect_teletype_calls(*machine.session, teletypeNumber);
 }
 
 TEST_F(FreeDosSession, FullDiskInDriveBKeepsTheRecordsThatFittedWithLevel2) {

@@ -176,6 +176,33 @@ TEST(Reader, ReplacesThePreviousLineWhole) {
     EXPECT_EQ(std::string(line.data(), line.length()), "short");
 }
 
+// A line taken in more than one step (a run past its block, an LF or a
+// zero byte in it) ends in its zero byte, as a line of one step does,
+// over whatever a longer line before it left there.
+TEST(Reader, ALineOfManyStepsIsFollowedByItsZeroByte) {
+    const std::string contents[] = {"ab\ncd\r\nef\r\n", std::string("ab\0cd\r\nef\0\r\n", 12), "abcdefgh\r\nij\r\n",
+                                    x(300) + "\r\nz"};
+    for (const std::string& content : contents) {
+        for (const std::uint16_t most : {0, 1, 3}) {
+            fake::reset(content);
+            if (most != 0) {
+                fake::world.readSizes = {most};
+            }
+            InputFile file;
+            ASSERT_TRUE(open_input(file, "LIST.TXT"));
+            const std::string filler = x(255, 'y');
+            Line line(text_bytes(filler.data(), filler.size()));
+            while (!at_end(file)) {
+                static_cast<void>(read_line(file, line));
+                EXPECT_EQ(line.data()[line.length()], '\0')
+                    << "line [" << std::string(line.data(), line.length()) << "], reads of " << most;
+                line = text_bytes(filler.data(), filler.size());
+            }
+            close_input(file);
+        }
+    }
+}
+
 TEST(Reader, ClosedFileDeliversNothingAndClosesOnce) {
     fake::reset("abc\r\n");
     InputFile file;
@@ -203,25 +230,35 @@ TEST(Reader, FailedOpenReportsNothingAndLeavesTheFileNeverOpened) {
 }
 
 // read_line and at_end each refuse a file never opened, the one called
-// alone: one never given to open_input, and one whose open failed.
+// alone: one never given to open_input, one whose open failed, and one
+// opened, read, closed and then given a name that fails to open.
 TEST(Reader, ReadLineOrAtEndOnAFileNeverOpenedEndsTheRunWith304) {
+    enum class Before { nothing, failedOpen, closedThenFailedOpen };
+    const char* const befores[] = {"never given to open_input", "the open failed", "closed, then a reopen failed"};
     for (const bool atEnd : {false, true}) {
-        for (const bool triedToOpen : {false, true}) {
+        for (const Before before : {Before::nothing, Before::failedOpen, Before::closedThenFailedOpen}) {
             fake::reset("abc\r\n");
             InputFile file;
-            if (triedToOpen) {
+            Line line;
+            if (before == Before::closedThenFailedOpen) {
+                ASSERT_TRUE(open_input(file, "LIST.TXT"));
+                ASSERT_TRUE(read_line(file, line));
+                close_input(file);
+                fake::world.reads = 0;
+            }
+            if (before != Before::nothing) {
                 ASSERT_FALSE(open_input(file, "OTHER.TXT"));
             }
-            Line line;
             const char* const called = atEnd ? "at_end" : "read_line";
+            const char* const what = befores[static_cast<int>(before)];
             try {
                 static_cast<void>(atEnd ? at_end(file) : read_line(file, line));
-                ADD_FAILURE() << "the run went on after " << called << (triedToOpen ? ", the open failed" : "");
+                ADD_FAILURE() << "the run went on after " << called << ", " << what;
             } catch (const fake::Exit& exit) {
-                EXPECT_EQ(exit.status, 2) << called;
+                EXPECT_EQ(exit.status, 2) << called << ", " << what;
             }
-            EXPECT_EQ(fake::world.out, output_report(failureNeverOpened)) << called;
-            EXPECT_EQ(fake::world.reads, 0) << called;
+            EXPECT_EQ(fake::world.out, output_report(failureNeverOpened)) << called << ", " << what;
+            EXPECT_EQ(fake::world.reads, 0) << called << ", " << what;
         }
     }
 }

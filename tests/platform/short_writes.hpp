@@ -1,7 +1,8 @@
 // Short writes to standard output, as the platforms' tests script them: a
 // system that takes at most so many bytes a call, and an output that has
 // room for so many bytes in all, after which a write takes nothing (DOS)
-// or fails with a full disk (POSIX, Windows). Each test runs three records
+// or fails with a full disk (POSIX, Windows); and a system that takes
+// nothing from every other call, with no error. Each test runs three records
 // through it; whatever the platform, what must reach the output is every
 // byte once, in order, as far as there is room, and the run ends with its
 // run-failure status where there was not room for all.
@@ -25,6 +26,10 @@ struct Case {
     const char* what;
     std::size_t most;  // the most bytes one write takes
     std::size_t room;  // the bytes the output takes in all
+    // The first write and every other one after it take nothing and give
+    // no error: POSIX and Windows make the write again, DOS can't tell it
+    // from a full disk.
+    bool stalls = false;
 };
 
 inline void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -44,11 +49,16 @@ const std::vector<Case> cases = {
     {"room for 1 byte of the last record", unlimited, room_for(records - 1, 1)},
     {"room for all but 1 byte of the last record", unlimited, room_for(records - 1, recordSize - 1)},
     {"10 bytes a call, room for 30 bytes of the second record", 10, room_for(1, 30)},
+    {"nothing taken by every other call", unlimited, unlimited, true},
 };
 
 // Whether the case's system takes every write whole while there is room,
 // as DOS does: a short write there is a full disk.
-inline bool whole_writes(const Case& c) { return c.most >= recordSize; }
+inline bool whole_writes(const Case& c) { return c.most >= recordSize && !c.stalls; }
+
+// Whether the write made as the call'th (from 0) takes nothing, without
+// an error.
+inline bool stalls(const Case& c, std::size_t call) { return c.stalls && call % 2 == 0; }
 
 // What a write of count bytes takes, after taken bytes so far.
 inline std::size_t takes(const Case& c, std::size_t count, std::size_t taken) {

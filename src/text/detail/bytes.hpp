@@ -213,7 +213,9 @@ FOLIAN_ALWAYS_INLINE void put_mapped_quad(char* to, const char* from) noexcept {
     std::memcpy(to, &quad, 4);
 }
 
-// Maps n bytes, at most Most, from from to to one by one.
+// Maps n bytes, at most Most, from from to to one by one. Every caller has
+// cut n to Most already: the bound is for the compiler, which would
+// otherwise compile (and warn of) steps past the target.
 template <char From, char To, std::size_t Most>
 FOLIAN_ALWAYS_INLINE char* put_mapped_bytes(char* to, const char* from, std::uint8_t n) noexcept {
     for (std::size_t i = 0; i < n && i < Most; ++i) {

@@ -50,6 +50,7 @@ struct Dos {
     std::size_t offset = 0;
     int opens = 0;
     int reads = 0;
+    std::size_t writes = 0;
     std::vector<std::uint16_t> closed;  // the handles closed, in order
     std::string out;                    // the bytes written to handle 1
     std::string console;
@@ -127,6 +128,9 @@ Result read(std::uint16_t handle, char* buffer, std::uint16_t count) noexcept {
 
 Result write(std::uint16_t handle, const char* bytes, std::uint16_t count) noexcept {
     EXPECT_EQ(handle, 1);
+    if (short_writes::stalls(*machine.output, machine.writes++)) {
+        return {0, false};
+    }
     const std::size_t put = short_writes::takes(*machine.output, count, machine.out.size());
     machine.out.append(bytes, put);
     return {static_cast<std::uint16_t>(put), false};
@@ -208,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosRun, testing::ValuesIn(cases),
 // DOS reports a full disk as a write that comes back short: the records
 // that fitted, and the part of the next, stay; the report, which has no
 // room either, shows on the screen; ERRORLEVEL 2. A short write of the
-// last record is the one that no later write would show.
+// last record is the one that no later write would show. A write that
+// takes nothing is a full disk too: where the system stalls, the first
+// record's ends the run, and the report, whose write it takes, is the
+// whole output.
 class DosWrites : public testing::TestWithParam<short_writes::Case> {};
 
 TEST_P(DosWrites, AShortWriteIsAFullDiskAndWhatFittedStays) {
@@ -218,17 +225,18 @@ TEST_P(DosWrites, AShortWriteIsAFullDiskAndWhatFittedStays) {
     machine.content = list;
     machine.readMost = readMost;
     machine.output = &c;
-    const bool fits = short_writes::fits(all, c);
+    const bool fits = short_writes::fits(all, c) && !c.stalls;
     const auto status = static_cast<int>(fits ? ExitStatus::listed : ExitStatus::run_failed);
-    const std::string expected = run_report(status, 1, {listHandle}, short_writes::reaching(all, c),
-                                            fits ? "" : console_report(platform::diskFull));
+    const std::string out = c.stalls ? output_report(platform::diskFull) : short_writes::reaching(all, c);
+    const std::string shown = fits || c.stalls ? "" : console_report(platform::diskFull);
+    const std::string expected = run_report(status, 1, {listHandle}, out, shown);
     EXPECT_EXIT(dos_main(), testing::ExitedWithCode(status), testing::Matcher<const std::string&>(expected));
 }
 
 std::vector<short_writes::Case> whole_write_cases() {
     std::vector<short_writes::Case> cases;
     for (const short_writes::Case& c : short_writes::cases) {
-        if (short_writes::whole_writes(c)) {
+        if (short_writes::whole_writes(c) || c.stalls) {
             cases.push_back(c);
         }
     }
@@ -249,6 +257,40 @@ TEST(DosNames, AnEmptyNameOpensNothingAndGivesTheUsage) {
                     testing::ExitedWithCode(status),
                     testing::Matcher<const std::string&>(run_report(status, 0, {}, "", usageText)))
             << '[' << tail << ']';
+    }
+}
+
+// A name that DOS does not open is asked for once and never read or
+// closed: the usage message, ERRORLEVEL 1.
+TEST(DosNames, ANameThatDoesNotOpenGivesTheUsage) {
+    const auto status = static_cast<int>(ExitStatus::usage);
+    for (const char* tail : {" OTHER.TXT", " A:\\NONE /ABC"}) {
+        machine = Dos{};
+        machine.content = list;
+        machine.readMost = readMost;
+        EXPECT_EXIT(run_program(text_bytes(tail, std::char_traits<char>::length(tail))),
+                    testing::ExitedWithCode(status),
+                    testing::Matcher<const std::string&>(run_report(status, 1, {}, "", usageText)))
+            << '[' << tail << ']';
+    }
+}
+
+// A read that DOS refuses places no bytes: its count is 0 beside DOS's
+// code, whatever DOS left in AX; one that DOS takes gives its count alone.
+TEST(DosReads, ARefusedReadGivesNoBytesAndTheCodeOfDos) {
+    for (const std::uint16_t code : {5, 6, 30}) {
+        machine = Dos{};
+        machine.content = list;
+        machine.readMost = readMost;
+        machine.failingRead = 1;
+        machine.readError = code;
+        char buffer[1024];
+        const platform::ReadResult refused = platform::file_read(listHandle, buffer, sizeof buffer);
+        EXPECT_EQ(refused.count, 0U) << "code " << code;
+        EXPECT_EQ(refused.error, code);
+        const platform::ReadResult taken = platform::file_read(listHandle, buffer, sizeof buffer);
+        EXPECT_EQ(taken.count, readMost);
+        EXPECT_EQ(taken.error, 0U);
     }
 }
 

@@ -1,6 +1,6 @@
 // The POSIX platform layer itself, on real files in a folder of its own,
 // with the system calls it makes seen through stand-ins linked in its
-// place (-Wl,--wrap): write, close, open and opendir. Each stand-in passes
+// place (-Wl,--wrap): write, close, open, read and opendir. Each stand-in passes
 // the call on unless a test has scripted or is counting it. The shared
 // code is linked as the program builds it, with the record write inline
 // in the loop, so that whole runs go through the writes the program makes.
@@ -24,6 +24,7 @@
 #include "../short_writes.hpp"
 #include "conversion.hpp"
 #include "platform/platform.hpp"
+#include "record_write.hpp"
 #include "startup.hpp"
 
 namespace {
@@ -45,6 +46,13 @@ struct Calls {
     // this errno, as Linux does on EINTR and EIO.
     int closeErrno = 0;
 
+    // When not 0, each open, and each read of the list, is interrupted by
+    // a signal (EINTR) so many times before it goes through.
+    int openInterrupts = 0;
+    int readInterrupts = 0;
+    int interruptedOpens = 0;  // of the call being made
+    int interruptedReads = 0;
+
     // Counted while counting is on.
     bool counting = false;
     int opens = 0;
@@ -61,12 +69,15 @@ extern "C" {
 ssize_t __real_write(int fd, const void* bytes, std::size_t count);  // NOLINT(bugprone-reserved-identifier)
 int __real_close(int fd);                                            // NOLINT(bugprone-reserved-identifier)
 int __real_open(const char* path, int flags, ...);                   // NOLINT(bugprone-reserved-identifier)
+ssize_t __real_read(int fd, void* bytes, std::size_t count);         // NOLINT(bugprone-reserved-identifier)
 DIR* __real_opendir(const char* path);                               // NOLINT(bugprone-reserved-identifier)
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
     if (fd == STDOUT_FILENO && calls.system != nullptr) {
-        ++calls.writes;
+        if (short_writes::stalls(*calls.system, calls.writes++)) {
+            return 0;
+        }
         const std::size_t put = short_writes::takes(*calls.system, count, calls.out.size());
         if (put == 0 && count > 0) {
             errno = ENOSPC;
@@ -111,8 +122,25 @@ int __wrap_open(const char* path, int flags, ...) {
         mode = static_cast<mode_t>(va_arg(rest, int));
         va_end(rest);
     }
+    if (calls.interruptedOpens < calls.openInterrupts) {
+        ++calls.interruptedOpens;
+        errno = EINTR;
+        return -1;
+    }
+    calls.interruptedOpens = 0;
     calls.opens += calls.counting ? 1 : 0;
     return __real_open(path, flags, mode);
+}
+
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+ssize_t __wrap_read(int fd, void* bytes, std::size_t count) {
+    if (fd > STDERR_FILENO && calls.interruptedReads < calls.readInterrupts) {
+        ++calls.interruptedReads;
+        errno = EINTR;
+        return -1;
+    }
+    calls.interruptedReads = 0;
+    return __real_read(fd, bytes, count);
 }
 
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
@@ -218,6 +246,8 @@ TEST_F(NamesInAnyCase, OpenTheFileWhoseNameDiffersOnlyInTheCaseOfLetters) {
         {{"LIST.TX"}, " list.txt", "LIST.TXT", "(none)"},
         {{"List.T"}, " list.txt", "LIST.TXT", "(none)"},
         {{"list.txt2", "List.txt"}, " LIST.TXT", "LIST.TXT", "List.txt"},
+        // A longer name of the same start that sorts first.
+        {{"List.txt", "LIST.TXT.bak"}, " list.TXT", "LIST.TXT", "List.txt"},
     };
     for (const NameCase& c : cases) {
         for (const char* file : c.files) {
@@ -313,8 +343,10 @@ protected:
 };
 
 // The system may take fewer bytes than asked (a pipe or terminal set to
-// non-blocking by someone else, a signal): the rest follows, from where
-// the system stopped, until all are taken or a write fails.
+// non-blocking by someone else, a signal), or none: the rest follows, from
+// where the system stopped, until all are taken or a write fails. The
+// same through the record write, inline as the loop compiles it; a write
+// of nothing makes no call, so it has nothing to fail on.
 TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
     const WriteCase& c = GetParam();
     std::string record;
@@ -322,14 +354,18 @@ TEST_P(ShortWrites, WriteTheRestFromWhereTheSystemStopped) {
         record += static_cast<char>('A' + i % 26);
     }
     record += "\r\n";
-    calls = Calls{};
-    calls.scriptWrites = true;
-    calls.takes = c.takes;
-    const platform::ErrorNumber error = platform::stdout_write(record.data(), static_cast<std::uint16_t>(c.count));
-    calls.scriptWrites = false;
-    EXPECT_EQ(error, c.error);
-    EXPECT_EQ(calls.out, record.substr(0, c.shown));
-    EXPECT_EQ(calls.writes, c.writes);
+    for (const bool inline_record : {false, true}) {
+        calls = Calls{};
+        calls.scriptWrites = true;
+        calls.takes = c.takes;
+        const auto count = static_cast<std::uint16_t>(c.count);
+        const platform::ErrorNumber error = inline_record ? platform::stdout_write_record(record.data(), count)
+                                                          : platform::stdout_write(record.data(), count);
+        calls.scriptWrites = false;
+        EXPECT_EQ(error, c.error) << (inline_record ? "record write" : "stdout_write");
+        EXPECT_EQ(calls.out, record.substr(0, c.shown)) << (inline_record ? "record write" : "stdout_write");
+        EXPECT_EQ(calls.writes, c.writes) << (inline_record ? "record write" : "stdout_write");
+    }
 }
 
 // A whole record is R bytes; 57 of them is some part of it.
@@ -338,11 +374,14 @@ INSTANTIATE_TEST_SUITE_P(Writes, ShortWrites,
                          testing::Values(WriteCase{"all at once", {R}, R, 0, R, 1},
                                          WriteCase{"57, then the rest", {57, R}, R, 0, R, 2},
                                          WriteCase{"a byte at a time", {1}, R, 0, R, R},
+                                         WriteCase{"nothing taken, then all", {0, R}, R, 0, R, 2},
+                                         WriteCase{"nothing twice, 57, the rest", {0, 0, 57, R}, R, 0, R, 4},
                                          WriteCase{"interrupted, then all", {-EINTR, R}, R, 0, R, 2},
                                          WriteCase{"57, would block, then the rest", {57, -EAGAIN, R}, R, 0, R, 3},
                                          WriteCase{"57, then a failure", {57, -EIO}, R, EIO, 57, 2},
                                          WriteCase{"no room at all", {-ENOSPC}, R, ENOSPC, 0, 1},
-                                         WriteCase{"nothing to write", {R}, 0, 0, 0, 0}));
+                                         WriteCase{"nothing to write", {R}, 0, 0, 0, 0},
+                                         WriteCase{"nothing to write, to a closed output", {-EBADF}, 0, 0, 0, 0}));
 
 // ---- Whole runs, through the record write that the loop compiles in ----------
 
@@ -353,10 +392,13 @@ const std::string threeLines = "A.TXT first\r\nB.DOC second\r\nC.ZIP third\r\n";
 // console showed, then what reached standard output.
 const std::string outputMark = "\n--- standard output:\n";
 
-[[noreturn]] void run_in_child(const short_writes::Case& system, int closeErrno) {
+[[noreturn]] void run_in_child(const short_writes::Case& system, int closeErrno, int openInterrupts = 0,
+                               int readInterrupts = 0) {
     calls = Calls{};
     calls.system = &system;
     calls.closeErrno = closeErrno;
+    calls.openInterrupts = openInterrupts;
+    calls.readInterrupts = readInterrupts;
     static_cast<void>(std::atexit([] {
         const std::string shown = outputMark + calls.out;
         static_cast<void>(__real_write(STDERR_FILENO, shown.data(), shown.size()));
@@ -430,5 +472,37 @@ INSTANTIATE_TEST_SUITE_P(Closes, CloseFailures,
                          testing::Values(CloseCase{"closed", 0, false}, CloseCase{"interrupted", EINTR, false},
                                          CloseCase{"io_error", EIO, true}, CloseCase{"no_room", ENOSPC, true}),
                          [](const testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+
+namespace {
+
+struct InterruptCase {
+    const char* what;
+    int openInterrupts;  // EINTRs before each open goes through
+    int readInterrupts;  // and before each read of the list
+};
+
+class Interruptions : public WholeRuns, public testing::WithParamInterface<InterruptCase> {};
+
+void PrintTo(const InterruptCase& c, std::ostream* os) { *os << c.what; }
+
+// A signal that interrupts the open or a read of the list is no failure:
+// the call is made again, and the run lists as if nothing had happened.
+// The typed spelling (list.txt) is not there, so an interrupted open is
+// both the first try and the one of the name found in the folder.
+TEST_P(Interruptions, InterruptedOpenAndReadsAreMadeAgain) {
+    const InterruptCase& c = GetParam();
+    EXPECT_EXIT(run_in_child(short_writes::cases.front(), 0, c.openInterrupts, c.readInterrupts),
+                testing::ExitedWithCode(exit_status(ExitStatus::listed)),
+                testing::Matcher<const std::string&>(outputMark + whole_));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, Interruptions,
+                         testing::Values(InterruptCase{"open", 1, 0}, InterruptCase{"reads", 0, 1},
+                                         InterruptCase{"each_three_times", 3, 3}),
+                         [](const testing::TestParamInfo<InterruptCase>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace

@@ -1,13 +1,17 @@
-// The Windows platform layer, with the two calls whose answers it must
-// read right seen through stand-ins linked in their place: the layer calls
-// WriteFile and ReadFile through the import table's pointers, and
-// -Wl,--wrap=__imp_WriteFile,--wrap=__imp_ReadFile points those at the
-// stand-ins here. Each passes the call on unless a test has scripted it.
+// The Windows platform layer, with the calls whose answers it must read
+// right, or that it must make or not, seen through stand-ins linked in
+// their place: the layer calls WriteFile, ReadFile, CreateFileA and
+// CloseHandle through the import table's pointers, and
+// -Wl,--wrap=__imp_WriteFile (and so on) points those at the stand-ins
+// here. Each passes the call on unless a test has scripted it, counting
+// the opens and closes.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,8 @@ namespace {
 
 using WriteFileCall = BOOL(WINAPI*)(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 using ReadFileCall = BOOL(WINAPI*)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+using CreateFileACall = HANDLE(WINAPI*)(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+using CloseHandleCall = BOOL(WINAPI*)(HANDLE);
 
 // One answer of a scripted ReadFile: the bytes it gives, or its failure.
 struct ReadAnswer {
@@ -35,6 +41,11 @@ struct Calls {
     // Reads, when scripted: each call takes the next answer.
     std::vector<ReadAnswer> reads;
     std::size_t readsMade = 0;
+
+    // Counted: the files opened, and the closes of the last one opened.
+    int opens = 0;
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    int closesOfOpened = 0;
 };
 
 Calls calls;
@@ -45,8 +56,10 @@ extern "C" {
 
 // The import table's pointers to the system's functions, as the linker
 // renames them.
-extern WriteFileCall __real___imp_WriteFile;  // NOLINT(bugprone-reserved-identifier)
-extern ReadFileCall __real___imp_ReadFile;    // NOLINT(bugprone-reserved-identifier)
+extern WriteFileCall __real___imp_WriteFile;      // NOLINT(bugprone-reserved-identifier)
+extern ReadFileCall __real___imp_ReadFile;        // NOLINT(bugprone-reserved-identifier)
+extern CreateFileACall __real___imp_CreateFileA;  // NOLINT(bugprone-reserved-identifier)
+extern CloseHandleCall __real___imp_CloseHandle;  // NOLINT(bugprone-reserved-identifier)
 
 }  // extern "C"
 
@@ -56,7 +69,10 @@ BOOL WINAPI write_file(HANDLE file, LPCVOID bytes, DWORD count, LPDWORD put, LPO
     if (calls.system == nullptr || file != GetStdHandle(STD_OUTPUT_HANDLE)) {
         return __real___imp_WriteFile(file, bytes, count, put, overlapped);
     }
-    ++calls.writes;
+    if (short_writes::stalls(*calls.system, static_cast<std::size_t>(calls.writes++))) {
+        *put = 0;
+        return TRUE;
+    }
     const std::size_t take = short_writes::takes(*calls.system, count, calls.out.size());
     if (take == 0 && count > 0) {
         *put = 0;
@@ -85,6 +101,22 @@ BOOL WINAPI read_file(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVE
     return TRUE;
 }
 
+HANDLE WINAPI create_file(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD how,
+                          DWORD attributes, HANDLE model) {
+    const HANDLE file = __real___imp_CreateFileA(name, access, share, security, how, attributes, model);
+    ++calls.opens;
+    calls.opened = file;
+    calls.closesOfOpened = 0;
+    return file;
+}
+
+BOOL WINAPI close_handle(HANDLE handle) {
+    if (handle == calls.opened) {
+        ++calls.closesOfOpened;
+    }
+    return __real___imp_CloseHandle(handle);
+}
+
 }  // namespace
 
 extern "C" {
@@ -93,6 +125,10 @@ extern "C" {
 WriteFileCall __wrap___imp_WriteFile = write_file;
 // NOLINTNEXTLINE(bugprone-reserved-identifier)
 ReadFileCall __wrap___imp_ReadFile = read_file;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+CreateFileACall __wrap___imp_CreateFileA = create_file;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
+CloseHandleCall __wrap___imp_CloseHandle = close_handle;
 
 }  // extern "C"
 
@@ -126,6 +162,15 @@ TEST_P(RecordWrites, EveryByteReachesTheOutputOnceInOrderAsFarAsThereIsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(ShortWrites, RecordWrites, testing::ValuesIn(short_writes::cases));
 
+// A write of nothing makes no call, so it has nothing to fail on.
+TEST(Writes, NothingToWriteMakesNoCall) {
+    calls = Calls{};
+    calls.system = &short_writes::cases.front();
+    EXPECT_EQ(platform::stdout_write("x", 0), 0U);
+    EXPECT_EQ(calls.writes, 0);
+    calls = Calls{};
+}
+
 struct ReadCase {
     const char* what;
     ReadAnswer answer;
@@ -158,5 +203,41 @@ INSTANTIATE_TEST_SUITE_P(Answers, Reads,
                                          ReadCase{"access_denied", {0, ERROR_ACCESS_DENIED}, {0, ERROR_ACCESS_DENIED}},
                                          ReadCase{"device_not_ready", {0, ERROR_NOT_READY}, {0, ERROR_NOT_READY}}),
                          [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.what); });
+
+// A name that is empty is never handed to Windows; any other is.
+TEST(Names, AnEmptyNameOpensNothing) {
+    calls = Calls{};
+    platform::FileHandle handle = nullptr;
+    EXPECT_FALSE(platform::file_open(text_bytes("", 0), handle));
+    EXPECT_EQ(calls.opens, 0);
+    EXPECT_FALSE(platform::file_open(text_bytes("NO SUCH.TXT", 11), handle));
+    EXPECT_EQ(calls.opens, 1);
+    calls = Calls{};
+}
+
+// The way out closes each file still open once, and none closed before.
+// The exit is a death test: an exit handler ends the child with 10 and the
+// number of closes of the list's handle.
+const char* const listName = "FOLIAN-WIN32-TEST-LIST.TXT";
+
+void run_and_exit(bool closeFirst) {
+    calls = Calls{};
+    platform::FileHandle handle = nullptr;
+    if (!platform::file_open(text_bytes(listName, std::char_traits<char>::length(listName)), handle)) {
+        std::_Exit(1);
+    }
+    if (closeFirst && platform::file_close(handle) != 0) {
+        std::_Exit(2);
+    }
+    static_cast<void>(std::atexit([] { std::_Exit(10 + calls.closesOfOpened); }));
+    platform::process_exit(0);
+}
+
+TEST(Exit, ClosesWhatIsOpenOnceAndNothingClosedAgain) {
+    std::ofstream(listName, std::ios::binary) << "the list";
+    EXPECT_EXIT(run_and_exit(false), testing::ExitedWithCode(11), "");
+    EXPECT_EXIT(run_and_exit(true), testing::ExitedWithCode(11), "");
+    std::remove(listName);
+}
 
 }  // namespace
