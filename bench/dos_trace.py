@@ -12,6 +12,7 @@ Addresses without a line go with the one before. The records must be
 byte for byte the host folian's.
 
   dos_trace.py FOLIAN.COM.elf FOLIAN.COM LIST HOST_OUTPUT"""
+import pathlib
 import re
 import subprocess
 import sys
@@ -21,6 +22,10 @@ from unicorn import UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR, UC_MODE_16, Uc
 from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS, UC_X86_REG_CX, UC_X86_REG_DS,
                                UC_X86_REG_DX, UC_X86_REG_EFLAGS, UC_X86_REG_ES, UC_X86_REG_ESP, UC_X86_REG_SS)
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "conversion"))
+import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
+
+RECORD = record_layout.SIZE
 SEGMENT = 0x1000
 BASE = SEGMENT * 16
 
@@ -121,7 +126,7 @@ def main():
     empty, _ = run(image, b"")
     if out != open(reference, "rb").read():
         sys.exit("dos_trace: FAILED: the records differ from the host folian's")
-    records = len(out) // 65
+    records = len(out) // RECORD
     addresses = sorted(set(counts) | set(empty))
     lines = subprocess.run(["addr2line", "-e", elf, "-i", "-f", "-C", "-a"], capture_output=True, text=True,
                            check=True, input="".join(f"{a:#x}\n" for a in addresses)).stdout.splitlines()
