@@ -286,8 +286,8 @@ TEST(Run, ReadFailureKeepsTheRecordsWrittenAndClosesOnTheWayOut) {
     fake::world.readError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
     const std::size_t fourRecords = std::size_t{4} * records::size;
-    EXPECT_EQ(fake::world.out.size(), fourRecords + 28);  // four records, then the report
-    EXPECT_EQ(fake::world.out.substr(fourRecords), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.size(), fourRecords + output_report(5).size());  // four records, then the report
+    EXPECT_EQ(fake::world.out.substr(fourRecords), output_report(5));
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
 
@@ -295,7 +295,7 @@ TEST(Run, CloseFailureIsReportedOnce) {
     fake::reset("abc\r\n");
     fake::world.closeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), output_report(5));
     EXPECT_EQ(fake::world.closes, 1);
     EXPECT_EQ(fake::world.closedOnExit, 0);
 }
@@ -306,7 +306,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsShownOnTheConsole) {
     fake::world.writeError = 28;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
     EXPECT_EQ(fake::world.out.size(), 2 * records::size);  // the records before stay written
-    EXPECT_EQ(fake::world.console, "\nRun-time error #000028\n");
+    EXPECT_EQ(fake::world.console, console_report(28));
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
 
@@ -316,7 +316,7 @@ TEST(Run, ReportOfAFailedWriteGoesToStandardOutputWhenItTakesIt) {
     fake::world.laterWritesFail = false;
     fake::world.writeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), output_report(5));
     EXPECT_EQ(fake::world.console, "");
 }
 

@@ -15,6 +15,7 @@
 
 #include "../conversion/records.hpp"
 #include "../e2e/sample_list.hpp"
+#include "../platform/failure_report.hpp"
 #include "dos_session.hpp"
 
 namespace {
@@ -601,7 +602,7 @@ struct ExecCase {
     int number = -1;
 };
 
-const std::string accessDeniedReport = "\nRun-time error #000005\n";
+const std::string accessDeniedReport = console_report(5);
 
 std::vector<ExecCase> execCases = {
     {.c = {.what = "a bare tag, no blank before it", .tail = "/ABC", .start = {12, 79}}, .expect = ExecCase::usage},
@@ -810,7 +811,7 @@ TEST_F(EgaSession, TheUsageShowsAtTheCursorOf43Rows) {
 // with a write to a disk that is already full (it reports the bytes as
 // written and puts them over the root directory).
 
-const std::string fullDiskReport = "\nRun-time error #000039\n";
+const std::string fullDiskReport = console_report(39);
 
 struct FullDiskRun {
     char drive;
