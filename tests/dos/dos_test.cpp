@@ -463,34 +463,34 @@ struct MachineSession {
     }
 };
 
-// ---- The colour adapter: every output and usage case --------------------------
-
-class ColourSession : public testing::Test {
+// Each machine's session is started by its start(); the suite OnMachine
+// (below) runs every machine's tests of the screen tool, the listings and
+// the usage on it.
+template <class Machine>
+class OnMachine : public testing::Test {
 protected:
+    // Once a program: the FreeDOS machine's own tests, another suite of
+    // the same fixture, use the same boot. Its session ends with the program.
     static void SetUpTestSuite() {
-        machine.start("colour", Adapter::colour, colour80x25, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
+        if (!started) {
+            started = true;
+            Machine::start(machine);
+        }
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
     void SetUp() override { ASSERT_EQ(machine.failure, ""); }
 
+    static inline bool started = false;
     static inline MachineSession machine;
 };
 
-TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
+// ---- The colour adapter: every output and usage case --------------------------
 
-TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
+struct Colour {
+    static constexpr const char* name = "Colour";
+    static void start(MachineSession& m) {
+        m.start("colour", Adapter::colour, colour80x25, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
     }
-}
-
-TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
+};
 
 // ---- A monochrome adapter (Hercules): the screen at B000h ----------------------
 
@@ -505,33 +505,13 @@ const std::vector<Case> herculesUsages = {
     {.what = "a bare tag, from the row above the bottom", .tail = "/x", .start = {23, 50}},
 };
 
-class HerculesSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        machine.start("hercules", Adapter::hercules, hercules80x25, {{0, 0}, {24, 79}, {7, 3}}, herculesListings,
-                      herculesUsages);
+struct Hercules {
+    static constexpr const char* name = "Hercules";
+    static void start(MachineSession& m) {
+        m.start("hercules", Adapter::hercules, hercules80x25, {{0, 0}, {24, 79}, {7, 3}}, herculesListings,
+                herculesUsages);
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
-    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
-
-    static inline MachineSession machine;
 };
-
-TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
-
-TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
-    }
-}
-
-TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
 
 // ---- Other screens (svga_s3): every text shape, pages, mode 7, graphics ----------
 
@@ -1140,10 +1120,9 @@ const std::vector<Case> packageUsages = {
 // Behind the full disk, to the same floppy: nothing fits.
 const Case fullAgain = {.what = "a list to a disk that is already full", .tail = "list.txt", .start = {10, 10}};
 
-class FreeDosSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        MachineSession& m = machine;
+struct FreeDos {
+    static constexpr const char* name = "FreeDos";
+    static void start(MachineSession& m) {
         if (!m.open("freedos", Adapter::colour, Dos::freedos, 1)) {
             return;
         }
@@ -1171,10 +1150,7 @@ protected:
         session.add_command("CD \\");
         m.run();
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
-    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
 
-    static inline MachineSession machine;
     static inline std::vector<ExecCase> exec;
     // From the bottom row, so that the report scrolls the screen.
     static inline std::vector<FullDiskRun> fullDisk = {{.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}};
@@ -1183,34 +1159,21 @@ protected:
     static inline int fullAgainNumber = -1;
 };
 
-TEST_F(FreeDosSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
-
-TEST_F(FreeDosSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
-    }
-}
-
-TEST_F(FreeDosSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
+// The FreeDOS machine's own tests, of the same boot.
+using FreeDosSession = OnMachine<FreeDos>;
 
 TEST_F(FreeDosSession, StartedThroughExecWithATailOfItsOwn) {
-    for (const ExecCase& e : exec) {
+    for (const ExecCase& e : FreeDos::exec) {
         expect_exec_case(*machine.session, e);
     }
 }
 
 TEST_F(FreeDosSession, FullDiskInDriveBKeepsTheRecordsThatFittedWithLevel2) {
-    expect_full_disks(*machine.session, fullDisk);
+    expect_full_disks(*machine.session, FreeDos::fullDisk);
 }
 
 TEST_F(FreeDosSession, FullDiskReportIsShownOnTheScreen) {
-    expect_full_disk_reports(*machine.session, colour80x25, fullDisk);
+    expect_full_disk_reports(*machine.session, colour80x25, FreeDos::fullDisk);
 }
 
 TEST_F(FreeDosSession, TheDirectoryListsTheBytesThatAFullDiskKept) {
@@ -1221,7 +1184,7 @@ TEST_F(FreeDosSession, TheDirectoryListsTheBytesThatAFullDiskKept) {
 
 TEST_F(FreeDosSession, AWriteToADiskAlreadyFullIsReportedWithLevel2) {
     SCOPED_TRACE(fullAgain.what + ": FOLIAN " + fullAgain.tail + " >B:\\MORE.TXT");
-    const dostest::CaseResult dos = machine.session->result(fullAgainNumber);
+    const dostest::CaseResult dos = machine.session->result(FreeDos::fullAgainNumber);
     EXPECT_EQ(dos.level, 2);
     EXPECT_EQ(written_file(*machine.session, 'B', "MORE.TXT"), std::optional<std::string>(""));
     ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
@@ -1229,13 +1192,40 @@ TEST_F(FreeDosSession, AWriteToADiskAlreadyFullIsReportedWithLevel2) {
 }
 
 TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
-    ASSERT_EQ(package.size(), packageListings.size());
-    for (const Planned& p : package) {
+    ASSERT_EQ(FreeDos::package.size(), packageListings.size());
+    for (const Planned& p : FreeDos::package) {
         expect_listing(*machine.session, p);
     }
-    ASSERT_EQ(packageUsage.size(), packageUsages.size());
-    for (const Planned& p : packageUsage) {
+    ASSERT_EQ(FreeDos::packageUsage.size(), packageUsages.size());
+    for (const Planned& p : FreeDos::packageUsage) {
         expect_usage(*machine.session, p);
+    }
+}
+
+// ---- Every machine's session: the screen tool, the listings, the usage -------------
+
+struct MachineNames {
+    template <class Machine>
+    static std::string GetName(int /*index*/) {
+        return Machine::name;
+    }
+};
+using Machines = testing::Types<Colour, Hercules, FreeDos>;
+TYPED_TEST_SUITE(OnMachine, Machines, MachineNames);
+
+TYPED_TEST(OnMachine, ScreenToolGivesBackThePatternItFilled) {
+    expect_tool_round_trip(*TestFixture::machine.session, TestFixture::machine.toolRuns);
+}
+
+TYPED_TEST(OnMachine, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
+    for (const Planned& p : TestFixture::machine.listings) {
+        expect_listing(*TestFixture::machine.session, p);
+    }
+}
+
+TYPED_TEST(OnMachine, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
+    for (const Planned& p : TestFixture::machine.usages) {
+        expect_usage(*TestFixture::machine.session, p);
     }
 }
 
