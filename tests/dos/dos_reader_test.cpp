@@ -12,8 +12,8 @@
 
 #include "../io/line_lists.hpp"
 #include "../io/line_model.hpp"
-#include "io/line_scan.hpp"
 #include "dos_session.hpp"
+#include "io/line_scan.hpp"
 
 namespace {
 
