@@ -1,5 +1,7 @@
 #include "conversion.hpp"
 
+#include <string_view>
+
 #include "output.hpp"
 #include "text/text_ops.hpp"
 
@@ -21,6 +23,19 @@ namespace {
 // FOLIAN_VERSION is the project's version, which the build defines.
 constexpr TextRef banner = "folian " FOLIAN_VERSION ": turns a file-description list into 65-byte listing records";
 constexpr TextRef usageLine = "    Usage: folian inpfile [ > outfile ] [/xxx]";
+
+// The number that the banner gives before "-byte", or 0 when it gives none.
+consteval unsigned banner_bytes() {
+    const std::string_view text(banner.chars, banner.length);
+    std::size_t at = text.find("-byte");
+    unsigned value = 0;
+    for (unsigned unit = 1; at != std::string_view::npos && at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9';
+         unit *= 10, --at) {
+        value += static_cast<unsigned>(text[at - 1] - '0') * unit;
+    }
+    return value;
+}
+static_assert(banner_bytes() == ListingRecord::size, "the banner names the listing record's size");
 
 // The most characters of the tag taken after the slash: what optionTag
 // holds but the blank behind them.
