@@ -97,6 +97,11 @@ const std::string areaPath76 = "C:\\" + dots(30) + "AREA\\LIST.BBS";
 // The same for the Linux build, in AREA: a file of 66 letters, named in
 // full and with 15 more; and a file of 76 letters.
 const std::string hostName66(66, 'A');
+// A tag one character longer than the tag may be, and a tab and as many
+// letters as fit behind it: the most characters come from optionTag.
+constexpr std::size_t tagMost = decltype(optionTag)::capacity - 1;
+const std::string tagTooLong = "tag.txt /" + std::string("NEWSLETTERS").substr(0, tagMost + 1);
+const std::string tabThenTag = "tag.txt /\t" + std::string("newsletters").substr(0, tagMost - 1);
 const std::string hostName81(81, 'A');
 const std::string hostName76(76, 'L');
 
@@ -246,10 +251,10 @@ const std::vector<Case> listingCases = {
      .hostFolder = "AREA",
      .hostTail = hostName66.c_str(),
      .records = 1},
-    {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}, .records = 2},
+    {.what = "a tag one character too long, cut", .tail = tagTooLong.c_str(), .start = {18, 18}, .records = 2},
     {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}, .records = 2},
-    {.what = "a tab after the slash, one of the three characters",
-     .tail = "tag.txt /\tnew",
+    {.what = "a tab after the slash, one of the tag's characters",
+     .tail = tabThenTag.c_str(),
      .start = {20, 20},
      .records = 2},
     {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}, .records = 2},
