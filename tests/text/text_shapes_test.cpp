@@ -91,23 +91,39 @@ using SelfStores =
                    PartThenWhole, WholeThenPart, LowerOfJoinWithPart, TrimOfJoin, UpperThenLower, BlanksThenWhole>;
 TYPED_TEST_SUITE(TextSelfStore, SelfStores, ShapeNames);
 
+// A stored text, and whether a zero byte follows it.
+struct Stored {
+    std::string text;
+    bool zeroBehind;
+};
+
+// The shape stored into a text of capacity N that holds value cut to it.
+// One small function for each shape and capacity, the checks apart from
+// them: checks compiled into each took g++ -O3 half as long again.
+template <class Shape, std::uint8_t N>
+[[gnu::noinline]] Stored stored_into_itself(const std::string& value) {
+    BoundedText<N> t(as_text(value));
+    Shape::store(t);
+    return {as_string(t), t.data()[t.length()] == '\0'};
+}
+
 // Every shape from texts of several lengths, at each capacity: the text
 // first holds the value cut to its capacity, then the stored result cut.
 template <class Shape, std::uint8_t... N>
 void stores_into_itself(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
-    const auto at = [](auto capacity) {
-        constexpr std::uint8_t n = decltype(capacity)::value;
+    const std::uint8_t capacities[] = {N...};
+    Stored (*const stores[])(const std::string&) = {&stored_into_itself<Shape, N>...};
+    for (std::size_t at = 0; at < sizeof...(N); ++at) {
+        const std::uint8_t n = capacities[at];
         for (const std::string value : {"", "a", "aB", "aBc", "aBcD", "aBcDeFgH", "  Hello, World of Texts\t! ",
                                         "xYz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"}) {
-            BoundedText<n> t(as_text(value));
             const std::string before = value.substr(0, n);
-            Shape::store(t);
-            EXPECT_EQ(as_string(t), Shape::model(before).substr(0, n))
+            const Stored got = stores[at](value);
+            EXPECT_EQ(got.text, Shape::model(before).substr(0, n))
                 << "capacity " << int{n} << ", from [" << before << ']';
-            EXPECT_EQ(t.data()[t.length()], '\0');
+            EXPECT_TRUE(got.zeroBehind) << "capacity " << int{n} << ", from [" << before << ']';
         }
-    };
-    (at(std::integral_constant<std::uint8_t, N>{}), ...);
+    }
 }
 
 TYPED_TEST(TextSelfStore, StoresPiecesOfItselfRightAtEveryCapacity) {
@@ -244,8 +260,21 @@ using BlankStores = testing::Types<LowerOfItself, Itself, UpperOfOther, Other, L
                                    SmallThenTrimmed, Literal, LowerOfJoin, PartOfItselfJoined>;
 TYPED_TEST_SUITE(TextBlankStore, BlankStores, ShapeNames);
 
+// The shape stored into a text of capacity N that holds value cut to it,
+// with other and small in texts of their own and k blanks.
 template <class Shape, std::uint8_t N>
-[[gnu::noinline]] void stores_with_blanks() {
+[[gnu::noinline]] Stored stored_with_blanks(const std::string& value, const std::string& other,
+                                            const std::string& small, Count k) {
+    BoundedText<N> t(as_text(value));
+    const BoundedText<N> o(as_text(other));
+    const BoundedText<3> s(as_text(small));
+    BlankTexts<N> texts{t, o, s, as_text(value)};
+    Shape::store(texts, k);
+    return {as_string(t), t.data()[t.length()] == '\0'};
+}
+
+template <class Shape, std::uint8_t... N>
+void stores_with_blanks(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
     // The bytes next to the letters' ends, and letters, in a run that is
     // started at every place of an eight-byte word.
     const std::string odd = "@aZ[`zA{ Bc\tyY";
@@ -260,28 +289,28 @@ template <class Shape, std::uint8_t N>
         }
     }
     values.emplace_back(" \t Description with blanks around it, longer than most fields  ");
-    for (const std::string& value : values) {
-        for (const int count : {0, 1, 2, N - 1, int{N}, N + 1, 100}) {
-            // 100 at most, so that no join reaches 255 characters.
-            const auto k = static_cast<Count>(count < 100 ? count : 100);
-            const std::string before = value.substr(0, N);
-            const std::string other = text_model::upper(value).substr(value.size() / 3).substr(0, N);
-            const std::string small = value.substr(value.size() / 2).substr(0, 3);
-            BoundedText<N> t(as_text(value));
-            const BoundedText<N> o(as_text(other));
-            const BoundedText<3> s(as_text(small));
-            BlankTexts<N> texts{t, o, s, as_text(value)};
-            Shape::store(texts, k);
-            EXPECT_EQ(as_string(t), (Shape::first({before, other, small, value}) + std::string(k, ' ')).substr(0, N))
-                << "capacity " << int{N} << ", from [" << before << "], " << k << " blanks";
-            EXPECT_EQ(t.data()[t.length()], '\0');
+    const std::uint8_t capacities[] = {N...};
+    Stored (*const stores[])(const std::string&, const std::string&, const std::string&,
+                             Count) = {&stored_with_blanks<Shape, N>...};
+    for (std::size_t at = 0; at < sizeof...(N); ++at) {
+        const int n = capacities[at];
+        for (const std::string& value : values) {
+            for (const int count : {0, 1, 2, n - 1, n, n + 1, 100}) {
+                // 100 at most, so that no join reaches 255 characters.
+                const auto k = static_cast<Count>(count < 100 ? count : 100);
+                const auto cut = static_cast<std::size_t>(n);
+                const std::string before = value.substr(0, cut);
+                const std::string other = text_model::upper(value).substr(value.size() / 3).substr(0, cut);
+                const std::string small = value.substr(value.size() / 2).substr(0, 3);
+                const Stored got = stores[at](value, other, small, k);
+                const std::string where =
+                    "capacity " + std::to_string(n) + ", from [" + before + "], " + std::to_string(k) + " blanks";
+                EXPECT_EQ(got.text, (Shape::first({before, other, small, value}) + std::string(k, ' ')).substr(0, cut))
+                    << where;
+                EXPECT_TRUE(got.zeroBehind) << where;
+            }
         }
     }
-}
-
-template <class Shape, std::uint8_t... N>
-void stores_with_blanks(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
-    (stores_with_blanks<Shape, N>(), ...);
 }
 
 TYPED_TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
