@@ -106,7 +106,8 @@ S = r"\s+"  # words may be broken across lines
 PROSE = [
     # The record's size.
     (rf"\b({N})[- ]byte{S}(?:listing{S})?records?\b", [SIZE], "the record's size"),
-    (rf"\brecords?{S}(?:is{S}always|of){S}(?:exactly{S})?({N}){S}bytes\b", [SIZE], "the record's size"),
+    (rf"\brecords?{S}(?:is{S}(?:always{S})?|are{S}(?:always{S})?|of{S})(?:exactly{S})?({N}){S}bytes\b", [SIZE],
+     "the record's size"),
     (rf"\bexactly{S}({N}){S}bytes\b", [SIZE], "the record's size"),
     (rf"\bwrite{S}of{S}({N}){S}bytes\b", [SIZE], "the record's size"),
     (rf"\b(?:padded|filled)(?:{S}up)?{S}with{S}blanks{S}to{S}({N}){S}bytes\b", [SIZE - 2],
@@ -117,22 +118,24 @@ PROSE = [
     (rf"\btag{S}of{S}({N}){S}letters,{S}({N}){S}characters\b", [TAG, DESC - TAG - 1],
      "a full tag and the description behind it"),
     (rf"\btag{S}of{S}({N}){S}to{S}({N}){S}characters\b", [0, TAG_TEXT], "the tag's text, its blank included"),
-    (rf"\btag:?{S}(?:of{S})?up{S}to{S}({N}){S}characters\b", [TAG], "the tag's most characters"),
+    (rf"\btag:?{S}(?:of{S})?(?:up{S}to|at{S}most){S}({N}){S}characters\b", [TAG], "the tag's most characters"),
     (rf"\bfirst{S}({N}){S}characters{S}after{S}the{S}slash\b", [TAG], "the tag's most characters"),
     # The description's window.
     (rf"\b({N}){S}characters{S}after{S}the{S}first{S}blank\b", [DESC], "the description's width"),
     (rf"\b({N}){S}characters{S}of{S}(?:the{S})?description\b", [DESC], "the description's width"),
     (rf"\bfirst{S}({N}){S}of{S}the{S}line\b", [DESC], "the description's width"),
-    (rf"\bdescription{S}field{S}of{S}({N}){S}characters\b", [DESC], "the description's width"),
+    (rf"\bdescription(?:{S}field)?{S}of{S}({N}){S}characters\b", [DESC], "the description's width"),
+    (rf"\b({N})-character{S}description\b", [DESC], "the description's width"),
     (rf"\bthe{S}({N}){S}that{S}follow{S}the{S}line's{S}first{S}blank\b", [DESC], "the description's width"),
     # The input name.
-    (rf"\bname{S}of{S}(?:more{S}than|at{S}most){S}({N})\b", [NAME_MOST], "the name's most characters"),
+    (rf"\bnames?{S}of{S}(?:more{S}than|at{S}most|up{S}to){S}({N})\b", [NAME_MOST], "the name's most characters"),
     (rf"\bfirst{S}({N}){S}are{S}kept\b", [NAME_MOST], "the name's most characters"),
     (rf"\b(?:at{S}most|limit{S}of|the){S}({N}){S}characters(?:{S}count|,{S}drive|{S}drive)", [NAME_MOST],
      "the name's most characters"),
     (rf"\bmay{S}have{S}at{S}most{S}({N}){S}characters\b", [NAME_MOST], "the name's most characters"),
     # The report's number.
     (rf"\bin{S}({N}){S}digits\b", [DIGITS], "the report's digits"),
+    (rf"\b({N})-digit\b", [DIGITS], "the report's digits"),
     # Exit statuses named by what they mean.
     (rf"\bIF{S}ERRORLEVEL{S}({N}){S}GOTO{S}FAILED\b", [STATUS["run_failed"]], "the status of a run failure"),
     (rf"\bIF{S}ERRORLEVEL{S}({N}){S}GOTO{S}NOLIST\b", [STATUS["usage"]], "the status of the usage message"),
@@ -155,6 +158,9 @@ PROSE = [(re.compile(pattern, re.I if "ERRORLEVEL" not in pattern and "IF" not i
 # (Not a number that starts a line of a list of sections: "8. Run failures".)
 STATUS_MENTION = re.compile(rf"\b(?:exit{S}status|status|ERRORLEVEL)(?:[ \t]+|[ \t]*\n\s*(?!\d+\.\s))({N})\b"
                             rf"(?!(?:,|{S}and|{S}or){S}{N}\b)")
+# Where a sentence ends: a stop and a blank or a line end ("8.3" and
+# "FILES.BBS" end none), or an empty line.
+SENTENCE_END = re.compile(r"[.!?:][\"')]*(?=\s)|\n\s*\n")
 # A row of a table of statuses: the status alone, then what it means.
 STATUS_ROW = re.compile(rf"^(?:\|{S}|\.B{S}|\s*)(\d+)(?:{S}\||\s*$|\s{{2,}})(.*)$")
 # A row of a table of the record's columns: a column or two, maybe the
@@ -237,9 +243,9 @@ def check_statuses(manual, text, faults, taken):
         if start in taken:
             continue
         taken.add(start)
-        begin = max(text.rfind(". ", 0, start), text.rfind("\n\n", 0, start), 0)
-        end = min(at for at in (text.find(". ", start), text.find("\n\n", start), len(text)) if at >= 0)
-        meant = meaning(text[begin:end])
+        ends = [found_end.end() for found_end in SENTENCE_END.finditer(text, 0, start)]
+        later = SENTENCE_END.search(text, start)
+        meant = meaning(text[ends[-1] if ends else 0:later.start() if later else len(text)])
         value = number(found.group(1))
         expected = STATUS[meant] if meant is not None else None
         if (expected is not None and value != expected) or (expected is None and value not in known):
