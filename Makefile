@@ -242,12 +242,17 @@ fuzz:
 	done
 
 # clang-format over the tree (it must be formatted) and clang-tidy with the
-# checked-in checks, on the sources as the host build compiles them (its
-# compile_commands.json, written when it is configured). Quiet when
-# it passes: each clang-tidy's output is kept back and shown only when it
-# finds something.
+# checked-in checks, on the sources as the builds compile them: the host
+# build's, the DOS build's and the Windows build's compile_commands.json,
+# written when each is configured, so that each file is checked with the
+# flags of its toolchain file (cmake/dos.cmake, cmake/mingw-w64.cmake);
+# the Windows build's as clang takes them (cmake/clang_commands.py). The
+# DOS build's -fno-threadsafe-statics turns on
+# bugprone-dynamic-static-initializers, which is about threads racing to
+# start a static (a DOS program has one thread) and takes every constant
+# declared in a header for one: off there. Quiet when it passes: each
+# clang-tidy's output is kept back and shown only when it finds something.
 LINT_SOURCES = $(filter-out src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp tests/platform/dos/dos_memory_test.cpp src/platform/dos/% tests/dos/% tests/text/compile_fail/% tests/io/compile_fail/% bench/dos/%,$(shell git ls-files 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp'))
-MINGW_CXX = x86_64-w64-mingw32-g++-posix
 DOS_TEST_DEFINES = $(foreach n,DOS_DIR DOS_WORK_DIR HOST_BINARY GEN_LIST DOSBOX MKFS_FAT MDIR MCOPY QEMU FREEDOS_BOOT PYTHON VERSION,-DFOLIAN_$(n)='""')
 TIDY = sh -c 'out=$$(clang-tidy --quiet "$$@" 2>&1) || { printf "%s\n" "$$out" | grep -Ev "^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$$"; exit 1; }' clang-tidy
 lint:
@@ -255,18 +260,16 @@ lint:
 	@cmake -S . -B $(BUILD) $(CMAKE_ARGS) > /dev/null
 	@echo $(LINT_SOURCES) | xargs -P $(JOBS) -n 2 $(TIDY) -p $(BUILD)
 	@$(TIDY) fuzz/*.cpp -- -std=c++20 -Isrc -Isrc/platform/posix -Itests
-	@$(TIDY) $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp) -- --target=i386-linux-gnu -m16 \
-	  -march=i386 -std=c++20 -ffreestanding -fno-exceptions -Isrc -Isrc/platform/dos
+	@cmake -S . -B $(DOS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/dos.cmake $(CMAKE_ARGS) > /dev/null
+	@$(TIDY) -p $(DOS_BUILD) --checks=-bugprone-dynamic-static-initializers $(wildcard src/platform/dos/*.cpp tests/dos/tools/*.cpp bench/dos/*.cpp)
 	@$(TIDY) tests/dos/dos_test.cpp tests/dos/dos_reader_test.cpp tests/dos/dos_session.cpp -- -std=c++20 -Isrc \
 	  -Isrc/platform/posix $(DOS_TEST_DEFINES)
 	@$(TIDY) tests/platform/dos/dos_memory_test.cpp -- -std=c++20 -m32 -Itests
-	@if command -v $(MINGW_CXX) >/dev/null; then \
-	  $(TIDY) src/platform/win32/platform.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 --target=x86_64-w64-mingw32 \
-	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
-	  $(TIDY) tests/platform/win32/win32_platform_test.cpp -- -std=c++20 -Isrc -Isrc/platform/win32 -Itests --target=x86_64-w64-mingw32 \
-	    -isystem /usr/src/googletest/googletest/include \
-	    $$(echo | $(MINGW_CXX) -xc++ -E -Wp,-v - 2>&1 | sed -n 's,^ \(/.*c++.*\),-isystem \1,p'); \
-	else echo "no $(MINGW_CXX): src/platform/win32/platform.cpp and tests/platform/win32/win32_platform_test.cpp not checked"; fi
+	@if cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake $(CMAKE_ARGS) > /dev/null 2>&1; then \
+	  python3 cmake/clang_commands.py $(WINDOWS_BUILD) $(WINDOWS_BUILD)/clang && \
+	  $(TIDY) -p $(WINDOWS_BUILD)/clang src/platform/win32/platform.cpp tests/platform/win32/win32_platform_test.cpp; \
+	else echo "no Windows build (cmake/mingw-w64.cmake does not configure here): src/platform/win32/platform.cpp" \
+	  "and tests/platform/win32/win32_platform_test.cpp not checked"; fi
 	@echo "lint: the tree is formatted, and clang-tidy found nothing"
 
 clean:

@@ -1,10 +1,12 @@
 // The floor for folian: the same system calls and no conversion. Reads the
-// file in 1024-byte blocks and writes one fixed 65-byte record for each
-// CR in it, one write a record.
+// file in blocks of the reader's size and writes one fixed record, of the listing
+// record's size, for each CR in it, one write a record.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
+
+#include "conversion.hpp"
 
 int main(int argc, char* argv[]) {
     if (argc != 2) {
@@ -14,11 +16,11 @@ int main(int argc, char* argv[]) {
     if (fd < 0) {
         return 1;
     }
-    char record[65];
+    char record[ListingRecord::size];
     std::memset(record, ' ', sizeof record);
-    record[63] = '\r';
-    record[64] = '\n';
-    char block[1024];
+    record[sizeof record - 2] = '\r';
+    record[sizeof record - 1] = '\n';
+    char block[blockSize];
     ssize_t got = 0;
     while ((got = read(fd, block, sizeof block)) > 0) {
         const char* at = block;

@@ -13,10 +13,16 @@ byte for byte those of the host's folian, or the run fails."""
 import argparse
 import filecmp
 import os
+import pathlib
 import shutil
 import statistics
 import subprocess
 import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "conversion"))
+import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
+
+RECORD = record_layout.SIZE
 
 TIMER_HZ = 1193182  # the timer chip's input clock
 COUNTS_PER_TICK = 65536
@@ -141,8 +147,8 @@ exit
     if not filecmp.cmp(folian_out, reference, shallow=False):
         sys.exit(f"dos_run: FAILED: {folian_out} differs from the host folian's records in {reference}")
     floor_size = os.path.getsize(os.path.join(work, "FLOOR.OUT"))
-    if floor_size != 65 * crs:
-        sys.exit(f"dos_run: FAILED: FLOOR.OUT has {floor_size} bytes, expected 65 for each of {crs} CRs")
+    if floor_size != RECORD * crs:
+        sys.exit(f"dos_run: FAILED: FLOOR.OUT has {floor_size} bytes, expected {RECORD} for each of {crs} CRs")
 
     def show(who, values):
         lo, hi = min(values), max(values)
@@ -152,13 +158,13 @@ exit
         return med
 
     size = os.path.getsize(listing)
-    records = os.path.getsize(folian_out) // 65
+    records = os.path.getsize(folian_out) // RECORD
     print(f"list: {listing}, {args.lines} lines, {size} bytes; DOSBox core=normal cputype=386"
           f" cycles=fixed {args.cycles}; {args.rounds} rounds, emulated time")
     print(f"clock and shell between two readings: {empty * ms:.3f} ms, subtracted")
     f = show("FOLIAN", folian)
     b = show("FLOOR", floor)
-    print(f"ratio FOLIAN/FLOOR {f / b:.3f} (records: FOLIAN {records}, FLOOR {floor_size // 65};"
+    print(f"ratio FOLIAN/FLOOR {f / b:.3f} (records: FOLIAN {records}, FLOOR {floor_size // RECORD};"
           " FOLIAN.OUT is byte for byte the host folian's)")
 
 

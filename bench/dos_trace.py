@@ -12,6 +12,7 @@ Addresses without a line go with the one before. The records must be
 byte for byte the host folian's.
 
   dos_trace.py FOLIAN.COM.elf FOLIAN.COM LIST HOST_OUTPUT"""
+import pathlib
 import re
 import subprocess
 import sys
@@ -21,6 +22,10 @@ from unicorn import UC_ARCH_X86, UC_HOOK_CODE, UC_HOOK_INTR, UC_MODE_16, Uc
 from unicorn.x86_const import (UC_X86_REG_AX, UC_X86_REG_BX, UC_X86_REG_CS, UC_X86_REG_CX, UC_X86_REG_DS,
                                UC_X86_REG_DX, UC_X86_REG_EFLAGS, UC_X86_REG_ES, UC_X86_REG_ESP, UC_X86_REG_SS)
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "conversion"))
+import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
+
+RECORD = record_layout.SIZE
 SEGMENT = 0x1000
 BASE = SEGMENT * 16
 
@@ -83,9 +88,30 @@ def run(image, data):
     return counts, bytes(out)
 
 
-STEPS = {47: "C1", 48: "C2", 49: "C3", 50: "C3", 51: "C3"}
-STEPS.update({n: "C4" for n in range(52, 60)})
-STEPS.update({60: "C5", 61: "C6", 62: "C7", 63: "C7", 64: "C7", 65: "C7"})
+# The steps of convert_line by the statement each begins with, in order:
+# each step runs to the line before the next, the last to the function's end.
+STEP_STARTS = (("C1", "dotPos = text_find"), ("C2", "spacePos = text_find"), ("C3", "descField ="),
+               ("C4", "if (dotPos > 0)"), ("C5", "nameField = text_concat(text_lower"),
+               ("C6", "extField = text_concat(text_lower"), ("C7", "recordText ="))
+
+
+def steps(text):
+    """convert_line's steps by line number in conversion.hpp, read from it,
+    so that an edit above or in it moves them along."""
+    lines = text.splitlines()
+    at = next(i for i, line in enumerate(lines) if "void convert_line()" in line)
+    starts = []
+    for name, statement in STEP_STARTS:
+        at = next(i for i in range(at, len(lines)) if lines[i].strip().startswith(statement))
+        starts.append((name, at))
+    end = next(i for i in range(at, len(lines)) if lines[i] == "}")
+    found = {}
+    for (name, first), (_, following) in zip(starts, starts[1:] + [("", end)]):
+        found.update({number + 1: name for number in range(first, following)})
+    return found
+
+
+STEPS = steps(record_layout.HEADER.read_text(encoding="utf-8"))
 
 
 def line_of(place):
@@ -121,7 +147,7 @@ def main():
     empty, _ = run(image, b"")
     if out != open(reference, "rb").read():
         sys.exit("dos_trace: FAILED: the records differ from the host folian's")
-    records = len(out) // 65
+    records = len(out) // RECORD
     addresses = sorted(set(counts) | set(empty))
     lines = subprocess.run(["addr2line", "-e", elf, "-i", "-f", "-C", "-a"], capture_output=True, text=True,
                            check=True, input="".join(f"{a:#x}\n" for a in addresses)).stdout.splitlines()

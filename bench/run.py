@@ -4,8 +4,15 @@ converts nothing, on a large generated list; reports medians, their ratio
 and folian's peak resident memory."""
 import argparse
 import os
+import pathlib
 import statistics
 import subprocess
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[1] / "tests" / "conversion"))
+import record_layout  # noqa: E402  tests/conversion/record_layout.py: the layout of a record, from src
+
+RECORD = record_layout.SIZE
 
 
 def run(build, argv, cwd, out_path):
@@ -47,7 +54,7 @@ def main():
         times["folian"].append(wall)
         rss.append(peak)
         times["baseline"].append(run(build, [baseline, big], args.dir, out["baseline"])[0])
-    writes = {who: os.path.getsize(path) // 65 for who, path in out.items()}
+    writes = {who: os.path.getsize(path) // RECORD for who, path in out.items()}
 
     folian_median = statistics.median(times["folian"])
     baseline_median = statistics.median(times["baseline"])

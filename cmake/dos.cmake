@@ -6,8 +6,7 @@
 # -fno-builtin, which turns every small fixed-size memcpy of the text code
 # into a call.
 set(CMAKE_SYSTEM_NAME Generic)
-set(CMAKE_SYSTEM_PROCESSOR i386)
-set(FOLIAN_PLATFORM dos)
+set(CMAKE_SYSTEM_PROCESSOR i386)  # CMakeLists.txt builds the dos platform for Generic
 
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_COMPILER_TARGET i386-linux-gnu)

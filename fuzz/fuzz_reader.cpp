@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::uint16_t> sizes;
     for (std::size_t i = 0; i < k; ++i) {
-        sizes.push_back(static_cast<std::uint16_t>((data[1 + 2 * i] | data[2 + 2 * i] << 8) % 1024 + 1));
+        sizes.push_back(static_cast<std::uint16_t>((data[1 + 2 * i] | data[2 + 2 * i] << 8) % blockSize + 1));
     }
     const std::string file(reinterpret_cast<const char*>(data) + 1 + 2 * k, size - 1 - 2 * k);
 
@@ -48,13 +48,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int wholeReads = fake::world.reads;
     const std::size_t z = file.find(line_model::ctrlZ);
     if (z == std::string::npos) {
-        FUZZ_CHECK(wholeReads == static_cast<int>((file.size() + 1023) / 1024 + 1));
+        FUZZ_CHECK(wholeReads == static_cast<int>((file.size() + blockSize - 1) / blockSize + 1));
     } else {
-        FUZZ_CHECK(wholeReads == static_cast<int>(z / 1024 + 1));
+        FUZZ_CHECK(wholeReads == static_cast<int>(z / blockSize + 1));
     }
     for (const line_model::Call& call : whole) {
-        FUZZ_CHECK(call.text.size() <= 255);
-        FUZZ_CHECK(call.text.find_first_of(std::string("\r\n\x1A\0", 4)) == std::string::npos);
+        FUZZ_CHECK(call.text.size() <= textLimit);
+        // No byte that stops a run is delivered in a line.
+        for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+            FUZZ_CHECK(call.text.find(stop.byte) == std::string::npos);
+        }
     }
     FUZZ_CHECK(whole == line_model::read_calls(file));
     FUZZ_CHECK(read_pass(file, sizes) == whole);

@@ -171,7 +171,7 @@ void check(const Args& x) {
     } catch (const fake::Exit& exit) {
         FUZZ_CHECK(tooLong);
         FUZZ_CHECK(exit.status == 2);
-        FUZZ_CHECK(fake::world.out == "\r\nRun-time error #000303\r\n\r\n");
+        FUZZ_CHECK(fake::world.out == output_report(failureConcatTooLong));
         return;
     }
     FUZZ_CHECK(!tooLong);

@@ -7,9 +7,7 @@
 
 namespace {
 
-constexpr char reportWords[] = "Run-time error #";
-constexpr std::uint8_t wordsLength = sizeof reportWords - 1;
-constexpr std::uint8_t digits = 6;
+constexpr std::uint8_t wordsLength = sizeof failureWords - 1;
 constexpr char lineEnd[] = {characters::cr, characters::lf};
 constexpr std::uint8_t lineEndLength = sizeof lineEnd;
 
@@ -17,11 +15,11 @@ constexpr std::uint8_t lineEndLength = sizeof lineEnd;
 
 void run_failure(ErrorNumber number) {
     // A line end, the line, two line ends.
-    char report[lineEndLength + wordsLength + digits + 2 * lineEndLength];
+    char report[lineEndLength + wordsLength + failureDigits + 2 * lineEndLength];
     char* const line = report + lineEndLength;
-    char* const lineStop = line + wordsLength + digits;
+    char* const lineStop = line + wordsLength + failureDigits;
     std::memcpy(report, lineEnd, lineEndLength);
-    std::memcpy(line, reportWords, wordsLength);
+    std::memcpy(line, failureWords, wordsLength);
     for (char* digit = lineStop; digit != line + wordsLength;) {
         *--digit = static_cast<char>('0' + number % 10);
         number /= 10;
@@ -30,7 +28,7 @@ void run_failure(ErrorNumber number) {
     std::memcpy(lineStop + lineEndLength, lineEnd, lineEndLength);
 
     if (platform::stdout_write(report, sizeof report) != 0) {
-        console_print(TextRef(line, wordsLength + digits));
+        console_print(TextRef(line, wordsLength + failureDigits));
         console_newline();
     }
     exit_process(ExitStatus::run_failed);

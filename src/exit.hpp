@@ -16,6 +16,11 @@ using platform::ErrorNumber;
 inline constexpr ErrorNumber failureConcatTooLong = 303;
 inline constexpr ErrorNumber failureNeverOpened = 304;
 
+// The run-failure report's line: these words, then the number in this
+// many decimal digits, zero-padded.
+inline constexpr char failureWords[] = "Run-time error #";
+inline constexpr std::uint8_t failureDigits = 6;
+
 // Ends the run at once: the report goes to standard output, behind any
 // records already there (to the console when standard output refuses it),
 // and the process exits with ExitStatus::run_failed.

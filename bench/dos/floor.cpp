@@ -1,10 +1,12 @@
 // FLOOR.COM, the floor for FOLIAN.COM: the same DOS calls and no
-// conversion. Opens the file named on the command line, reads it in
-// 1024-byte reads and makes one 65-byte write to handle 1 for each CR in
-// it. The CRs are found with REPNE SCASB, the 386's own byte search, so
-// the floor spends as little as it can between its DOS calls.
+// conversion. Opens the file named on the command line, reads it in reads
+// of the reader's block size and makes one write of a listing record's
+// size to handle 1 for each CR in it. The CRs are found with REPNE SCASB,
+// the 386's own byte search, so the floor spends as little as it can
+// between its DOS calls.
 #include <cstdint>
 
+#include "conversion.hpp"
 #include "machine.hpp"
 
 // The command tail at 80h of the program segment prefix (the linker
@@ -14,8 +16,7 @@ extern "C" const unsigned char psp_command_tail[128];
 namespace {
 
 constexpr std::uint16_t standardOutput = 1;
-constexpr std::uint16_t blockSize = 1024;
-constexpr std::uint8_t recordSize = 65;
+constexpr std::uint8_t recordSize = ListingRecord::size;
 
 constinit char record[recordSize] = {};
 constinit char block[blockSize] = {};

@@ -1,5 +1,19 @@
 // The few services of the operating system that folian uses. Each
 // platform's folder implements them; tests link a stand-in of their own.
+//
+// What a platform provides, in its folder src/platform/NAME/ (posix,
+// win32, dos; CMakeLists.txt chooses one and puts its folder on the
+// include path), is stated here and nowhere else:
+// - platform.cpp: the functions declared below;
+// - file_handle.hpp: platform::FileHandle, the system's handle of an
+//   open file, which the shared code keeps in InputFile;
+// - record_write.hpp: platform::stdout_write_record, inline, the write of
+//   one listing record to standard output, as stdout_write gives its
+//   outcome (output.hpp includes it). In the program's copy of the shared
+//   code (FOLIAN_INLINE_RECORD_WRITE) it may make the write itself; in
+//   the tests' copy it calls stdout_write, which stand-ins replace.
+// The DOS folder holds the .COM program's start-up, machine calls, console
+// and linker script besides.
 #pragma once
 
 #include <cstdint>

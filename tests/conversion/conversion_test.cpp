@@ -14,21 +14,43 @@
 
 namespace {
 
+// A command tail, split after another one or alone: the tag (the three
+// characters after the slash, trimmed, and a blank) and the input name;
+// nothing of the tail before is kept. And the record of a list named
+// by it, tagged so, or the usage where it names no list.
 struct SplitCase {
     const char* tail;
     const char* tag;
     const char* name;
+    const char* before = nullptr;  // a tail split first
 };
 
-void PrintTo(const SplitCase& c, std::ostream* os) { *os << '[' << c.tail << ']'; }
+void PrintTo(const SplitCase& c, std::ostream* os) {
+    if (c.before != nullptr) {
+        *os << '[' << c.before << "] then ";
+    }
+    *os << '[' << c.tail << ']';
+}
 
 class SplitTail : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTail, GivesTagAndInputName) {
     const SplitCase& c = GetParam();
+    if (c.before != nullptr) {
+        split_command_tail(as_text(c.before));
+    }
     split_command_tail(as_text(c.tail));
     EXPECT_EQ(as_string(optionTag), c.tag) << '[' << c.tail << ']';
     EXPECT_EQ(as_string(inputName), c.name) << '[' << c.tail << ']';
+
+    fake::reset("X.Y z\r\n");
+    if (c.name == fake::world.fileName) {
+        EXPECT_EQ(fake::run_program(c.tail), 0);
+        EXPECT_EQ(fake::world.out, records::shown(std::string("x       .y   ") + c.tag + "z"));
+    } else {
+        EXPECT_EQ(fake::run_program(c.tail), 1);
+        EXPECT_EQ(fake::world.out, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +66,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{" list.txt /\t\t\tx", " ", "LIST.TXT"},
                     // DOS gives no blank before a tail typed straight after the
                     // program's name (FOLIAN/ABC): a slash in its first place.
-                    SplitCase{"/abc", "ABC ", ""}, SplitCase{"/abc list.txt", "ABC ", ""}));
+                    SplitCase{"/abc", "ABC ", ""}, SplitCase{"/abc list.txt", "ABC ", ""},
+                    // Blanks inside the tag's three characters.
+                    SplitCase{" list.txt /ab ", "AB ", "LIST.TXT"}, SplitCase{" list.txt /a  ", "A ", "LIST.TXT"},
+                    SplitCase{" list.txt /ab c", "AB ", "LIST.TXT"}, SplitCase{" list.txt /  a", "A ", "LIST.TXT"},
+                    SplitCase{" list.txt / a ", "A ", "LIST.TXT"}, SplitCase{" list.txt /ab\t", "AB\t ", "LIST.TXT"},
+                    SplitCase{" list.txt /   ", " ", "LIST.TXT"},
+                    // A second tail.
+                    SplitCase{" b.txt", "", "B.TXT", " a.txt /xyz"},
+                    SplitCase{" b.txt /q", "Q ", "B.TXT", " a.txt /xyz"}, SplitCase{" b", "", "B", " a-long-name.txt"},
+                    SplitCase{"", "", "", " a.txt /x"}, SplitCase{" c.txt /", " ", "C.TXT", " /abc"},
+                    SplitCase{" list.txt", "", "LIST.TXT", " a.txt /xyz"}));
 
 TEST(SplitTail, CutsTheNameToItsCapacity) {
     constexpr std::size_t nameMost = decltype(inputName)::capacity;
@@ -287,8 +319,8 @@ TEST(Run, ReadFailureKeepsTheRecordsWrittenAndClosesOnTheWayOut) {
     fake::world.readError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
     const std::size_t fourRecords = std::size_t{4} * records::size;
-    EXPECT_EQ(fake::world.out.size(), fourRecords + 28);  // four records, then the report
-    EXPECT_EQ(fake::world.out.substr(fourRecords), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.size(), fourRecords + output_report(5).size());  // four records, then the report
+    EXPECT_EQ(fake::world.out.substr(fourRecords), output_report(5));
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
 
@@ -296,7 +328,7 @@ TEST(Run, CloseFailureIsReportedOnce) {
     fake::reset("abc\r\n");
     fake::world.closeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), output_report(5));
     EXPECT_EQ(fake::world.closes, 1);
     EXPECT_EQ(fake::world.closedOnExit, 0);
 }
@@ -307,7 +339,7 @@ TEST(Run, FailedWriteEndsTheRunAndIsShownOnTheConsole) {
     fake::world.writeError = 28;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
     EXPECT_EQ(fake::world.out.size(), 2 * records::size);  // the records before stay written
-    EXPECT_EQ(fake::world.console, "\nRun-time error #000028\n");
+    EXPECT_EQ(fake::world.console, console_report(28));
     EXPECT_EQ(fake::world.closedOnExit, 1);
 }
 
@@ -317,63 +349,8 @@ TEST(Run, ReportOfAFailedWriteGoesToStandardOutputWhenItTakesIt) {
     fake::world.laterWritesFail = false;
     fake::world.writeError = 5;
     EXPECT_EQ(fake::run_program(" list.txt"), 2);
-    EXPECT_EQ(fake::world.out.substr(records::size), "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(fake::world.out.substr(records::size), output_report(5));
     EXPECT_EQ(fake::world.console, "");
 }
-
-// Splitting a second tail keeps nothing of the first; a tag typed with
-// blanks inside its three characters.
-struct SecondSplitCase {
-    const char* first;
-    const char* second;
-    const char* tag;
-    const char* name;
-};
-
-void PrintTo(const SecondSplitCase& c, std::ostream* os) { *os << '[' << c.first << "] then [" << c.second << ']'; }
-
-class SplitTailTwice : public testing::TestWithParam<SecondSplitCase> {};
-
-TEST_P(SplitTailTwice, KeepsNothingOfTheFirstTail) {
-    const SecondSplitCase& c = GetParam();
-    split_command_tail(as_text(c.first));
-    split_command_tail(as_text(c.second));
-    EXPECT_EQ(as_string(optionTag), c.tag);
-    EXPECT_EQ(as_string(inputName), c.name);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, SplitTailTwice,
-                         testing::Values(SecondSplitCase{" a.txt /xyz", " b.txt", "", "B.TXT"},
-                                         SecondSplitCase{" a.txt /xyz", " b.txt /q", "Q ", "B.TXT"},
-                                         SecondSplitCase{" a-long-name.txt", " b", "", "B"},
-                                         SecondSplitCase{" a.txt /x", "", "", ""},
-                                         SecondSplitCase{" /abc", " c.txt /", " ", "C.TXT"}));
-
-struct TagCase {
-    const char* tail;
-    const char* tag;
-};
-
-void PrintTo(const TagCase& c, std::ostream* os) { *os << '[' << c.tail << ']'; }
-
-class TagBlanks : public testing::TestWithParam<TagCase> {};
-
-// The tag is the three characters after the slash, trimmed, and a blank.
-TEST_P(TagBlanks, AreTrimmedFromTheThreeCharacters) {
-    const TagCase& c = GetParam();
-    split_command_tail(as_text(c.tail));
-    EXPECT_EQ(as_string(optionTag), c.tag);
-    EXPECT_EQ(as_string(inputName), "LIST.TXT");
-
-    fake::reset("X.Y z\r\n");
-    EXPECT_EQ(fake::run_program(c.tail), 0);
-    EXPECT_EQ(fake::world.out, records::shown(std::string("x       .y   ") + c.tag + "z"));
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, TagBlanks,
-                         testing::Values(TagCase{" list.txt /ab ", "AB "}, TagCase{" list.txt /a  ", "A "},
-                                         TagCase{" list.txt /ab c", "AB "}, TagCase{" list.txt /  a", "A "},
-                                         TagCase{" list.txt / a ", "A "}, TagCase{" list.txt /ab\t", "AB\t "},
-                                         TagCase{" list.txt /   ", " "}));
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "../io/line_lists.hpp"
 #include "../io/line_model.hpp"
 #include "dos_session.hpp"
+#include "io/line_scan.hpp"
 
 namespace {
 
@@ -21,6 +22,19 @@ using dostest::Session;
 using dostest::fs::path;
 using line_lists::bytesThatMatter;
 using line_lists::list_with;
+
+// A byte that ends the input (Ctrl-Z) ends the list it is in, so the
+// joined lists leave such bytes out, and each has lists of its own.
+bool ends_input(char byte) { return line_scan::is<line_scan::StopKind::endsInput>(byte); }
+std::vector<char> input_ends() {
+    std::vector<char> ends;
+    for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+        if (ends_input(stop.byte)) {
+            ends.push_back(stop.byte);
+        }
+    }
+    return ends;
+}
 
 // What LINES.COM writes for these calls.
 std::string as_written(const std::vector<line_model::Call>& calls) {
@@ -43,14 +57,14 @@ struct ReaderRun {
 };
 
 // Many cases of the unit tests' table, joined into one list (none holds a
-// Ctrl-Z, which would end it): every byte but Ctrl-Z at every offset of
+// byte that ends the input, which would end it): every other byte at every offset of
 // every line length, and every pair in one step of two of them.
 std::string joined_singles() {
     std::string list;
     for (const std::size_t length : line_lists::lineLengths) {
         for (const char byte : bytesThatMatter) {
             for (const std::size_t offset : line_lists::offsets_in(length)) {
-                if (byte != line_model::ctrlZ) {
+                if (!ends_input(byte)) {
                     list += list_with(length, {{offset, byte}});
                 }
             }
@@ -69,7 +83,7 @@ std::string joined_pairs() {
             for (std::size_t j = i + 1; j < stepBytes; ++j) {
                 for (const char first : bytesThatMatter) {
                     for (const char second : bytesThatMatter) {
-                        if (first != line_model::ctrlZ && second != line_model::ctrlZ) {
+                        if (!ends_input(first) && !ends_input(second)) {
                             list += list_with(length, {{step + i, first}, {step + j, second}});
                         }
                     }
@@ -86,7 +100,7 @@ std::string joined_short_singles() {
     for (const std::size_t length : {15, 16, 17}) {
         for (const char byte : bytesThatMatter) {
             for (std::size_t offset = 0; offset < length; ++offset) {
-                if (byte != line_model::ctrlZ) {
+                if (!ends_input(byte)) {
                     list += list_with(length, {{offset, byte}});
                 }
             }
@@ -95,12 +109,12 @@ std::string joined_short_singles() {
     return list;
 }
 
-// The lists where each byte's kind shows, for every byte but Ctrl-Z,
-// joined into one.
+// The lists where each byte's kind shows, for every byte but those that
+// end the input, joined into one.
 std::string joined_kind_lists() {
     std::string list;
     for (int value = 0; value < 256; ++value) {
-        if (static_cast<char>(value) != line_model::ctrlZ) {
+        if (!ends_input(static_cast<char>(value))) {
             for (const std::string& one : line_lists::kind_lists(static_cast<char>(value))) {
                 list += one;
             }
@@ -134,29 +148,32 @@ protected:
                 runs.push_back({what, name, size, output, expected});
             }
         };
-        add("every byte but Ctrl-Z at every offset", joined_singles(), {1024, 1023, 16, 255});
+        add("every byte but the input's ends at every offset", joined_singles(), {1024, 1023, 16, 255});
         add("two bytes in one step", joined_pairs(), {1024, 17});
         add("short lines", joined_short_singles(), {1, 2, 7, 8});
         add("every byte's kind", joined_kind_lists(), {1024, 5});
-        for (const std::string& one : line_lists::kind_lists(line_model::ctrlZ)) {
-            add("Ctrl-Z's kind", one, {1024});
-        }
-        // A Ctrl-Z ends its list: one list each, at every offset of a line
-        // around a step and around the cut, and at the start of a block.
-        for (const std::size_t length : {std::size_t{40}, std::size_t{256}}) {
-            for (std::size_t offset = length == 40 ? 0 : 232; offset < length; ++offset) {
-                add("Ctrl-Z at " + std::to_string(offset) + " of a line of " + std::to_string(length),
-                    list_with(length, {{offset, line_model::ctrlZ}}), {1024, 3});
+        for (const char end : input_ends()) {
+            const std::string named = "the input's end " + std::to_string(static_cast<unsigned char>(end));
+            for (const std::string& one : line_lists::kind_lists(end)) {
+                add(named + "'s kind", one, {1024});
             }
-        }
-        for (const std::size_t before : {1022, 1023, 1024, 1025}) {
-            std::string list;
-            while (list.size() + 10 < before) {
-                list += "X.Y  l\r\n";
+            // It ends its list: one list each, at every offset of a line
+            // around a step and around the cut, and at the start of a block.
+            for (const std::size_t length : {std::size_t{40}, std::size_t{256}}) {
+                for (std::size_t offset = length == 40 ? 0 : 232; offset < length; ++offset) {
+                    add(named + " at " + std::to_string(offset) + " of a line of " + std::to_string(length),
+                        list_with(length, {{offset, end}}), {1024, 3});
+                }
             }
-            list += std::string(before - list.size() - 2, 'z') + "\r\n";
-            add("Ctrl-Z at file offset " + std::to_string(before) + ", behind a line end", list + "\x1A" + "after\r\n",
-                {1024});
+            for (const std::size_t before : {1022, 1023, 1024, 1025}) {
+                std::string list;
+                while (list.size() + 10 < before) {
+                    list += "X.Y  l\r\n";
+                }
+                list += std::string(before - list.size() - 2, 'z') + "\r\n";
+                add(named + " at file offset " + std::to_string(before) + ", behind a line end",
+                    list + end + "after\r\n", {1024});
+            }
         }
         failure.clear();
         static_cast<void>(session->run(failure));

@@ -15,6 +15,7 @@
 
 #include "../conversion/records.hpp"
 #include "../e2e/sample_list.hpp"
+#include "../platform/failure_report.hpp"
 #include "dos_session.hpp"
 
 namespace {
@@ -96,6 +97,11 @@ const std::string areaPath76 = "C:\\" + dots(30) + "AREA\\LIST.BBS";
 // The same for the Linux build, in AREA: a file of 66 letters, named in
 // full and with 15 more; and a file of 76 letters.
 const std::string hostName66(66, 'A');
+// A tag one character longer than the tag may be, and a tab and as many
+// letters as fit behind it: the most characters come from optionTag.
+constexpr std::size_t tagMost = decltype(optionTag)::capacity - 1;
+const std::string tagTooLong = "tag.txt /" + std::string("NEWSLETTERS").substr(0, tagMost + 1);
+const std::string tabThenTag = "tag.txt /\t" + std::string("newsletters").substr(0, tagMost - 1);
 const std::string hostName81(81, 'A');
 const std::string hostName76(76, 'L');
 
@@ -245,10 +251,10 @@ const std::vector<Case> listingCases = {
      .hostFolder = "AREA",
      .hostTail = hostName66.c_str(),
      .records = 1},
-    {.what = "tag cut to three characters", .tail = "tag.txt /NEWS", .start = {18, 18}, .records = 2},
+    {.what = "a tag one character too long, cut", .tail = tagTooLong.c_str(), .start = {18, 18}, .records = 2},
     {.what = "blank after the slash", .tail = "tag.txt / ab", .start = {19, 19}, .records = 2},
-    {.what = "a tab after the slash, one of the three characters",
-     .tail = "tag.txt /\tnew",
+    {.what = "a tab after the slash, one of the tag's characters",
+     .tail = tabThenTag.c_str(),
      .start = {20, 20},
      .records = 2},
     {.what = "one-letter tag", .tail = "tag.txt /x", .start = {21, 21}, .records = 2},
@@ -462,34 +468,34 @@ struct MachineSession {
     }
 };
 
-// ---- The colour adapter: every output and usage case --------------------------
-
-class ColourSession : public testing::Test {
+// Each machine's session is started by its start(); the suite OnMachine
+// (below) runs every machine's tests of the screen tool, the listings and
+// the usage on it.
+template <class Machine>
+class OnMachine : public testing::Test {
 protected:
+    // Once a program: the FreeDOS machine's own tests, another suite of
+    // the same fixture, use the same boot. Its session ends with the program.
     static void SetUpTestSuite() {
-        machine.start("colour", Adapter::colour, colour80x25, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
+        if (!started) {
+            started = true;
+            Machine::start(machine);
+        }
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
     void SetUp() override { ASSERT_EQ(machine.failure, ""); }
 
+    static inline bool started = false;
     static inline MachineSession machine;
 };
 
-TEST_F(ColourSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
+// ---- The colour adapter: every output and usage case --------------------------
 
-TEST_F(ColourSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
+struct Colour {
+    static constexpr const char* name = "Colour";
+    static void start(MachineSession& m) {
+        m.start("colour", Adapter::colour, colour80x25, {{0, 0}, {24, 79}, {11, 33}}, listingCases, usageCases);
     }
-}
-
-TEST_F(ColourSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
+};
 
 // ---- A monochrome adapter (Hercules): the screen at B000h ----------------------
 
@@ -504,33 +510,13 @@ const std::vector<Case> herculesUsages = {
     {.what = "a bare tag, from the row above the bottom", .tail = "/x", .start = {23, 50}},
 };
 
-class HerculesSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        machine.start("hercules", Adapter::hercules, hercules80x25, {{0, 0}, {24, 79}, {7, 3}}, herculesListings,
-                      herculesUsages);
+struct Hercules {
+    static constexpr const char* name = "Hercules";
+    static void start(MachineSession& m) {
+        m.start("hercules", Adapter::hercules, hercules80x25, {{0, 0}, {24, 79}, {7, 3}}, herculesListings,
+                herculesUsages);
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
-    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
-
-    static inline MachineSession machine;
 };
-
-TEST_F(HerculesSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
-
-TEST_F(HerculesSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
-    }
-}
-
-TEST_F(HerculesSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
 
 // ---- Other screens (svga_s3): every text shape, pages, mode 7, graphics ----------
 
@@ -601,7 +587,7 @@ struct ExecCase {
     int number = -1;
 };
 
-const std::string accessDeniedReport = "\nRun-time error #000005\n";
+const std::string accessDeniedReport = console_report(5);
 
 std::vector<ExecCase> execCases = {
     {.c = {.what = "a bare tag, no blank before it", .tail = "/ABC", .start = {12, 79}}, .expect = ExecCase::usage},
@@ -835,16 +821,20 @@ TEST_F(EgaSession, TheUsageShowsAtTheCursorOf43Rows) {
 //
 // Each run fills an empty image of its own: DOSBox 0.74 can't be trusted
 // with a write to a disk that is already full (it reports the bytes as
-// written and puts them over the root directory).
+// written and puts them over the root directory). So every run's room
+// ends in part of a record (leave_room_for_part_of_the_last), which its
+// last write fills: a disk that took whole records only would leave the
+// next write to a full disk.
 
-const std::string fullDiskReport = "\nRun-time error #000039\n";
+const std::string fullDiskReport = console_report(39);
 
 struct FullDiskRun {
     char drive;
     const char* tail;
     Cursor start;
     int number = -1;
-    long freeBytes = -1;  // on its image before the run
+    long room = -1;        // the bytes the run may write on its image
+    std::size_t lead = 0;  // bytes of OUT.TXT before the run, which appends to them
     Outcome host{};
 };
 
@@ -900,25 +890,83 @@ std::optional<std::string> written_file(const Session& session, char drive, cons
     return dostest::read_file(copy);
 }
 
-// A run of a full disk added to a session: the image's free bytes before
-// it, the Linux build's records, the case.
-void plan_full_disk(Session& session, FullDiskRun& run, const ScreenKind& kind) {
-    run.freeBytes = free_bytes(session, run.drive);
-    run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session.drive_c());
-    run.number = session.add_case(run.tail, run.start, std::string(1, run.drive) + ":\\OUT.TXT", kind.display);
+// Writes a file of that many bytes to the image, over one of that name
+// before; what went wrong, or nothing.
+std::string put_on_image(const Session& session, char drive, const std::string& name, std::size_t bytes, char fill) {
+    const path file = session.root() / name;
+    dostest::write_file(file, std::string(bytes, fill));
+    const Outcome copied = dostest::run_program(
+        {FOLIAN_MCOPY, "-o", "-i", session.floppy_image(drive).string(), file.string(), "::" + name}, session.root(),
+        session.root(), {"MTOOLS_SKIP_CHECK=1"});
+    return copied.status == 0 ? "" : "mcopy failed: " + copied.err;
 }
 
+// The byte OUT.TXT's lead is made of.
+constexpr char leadByte = 'l';
+
+// Leaves the run's image room for whole records and bytes more, bytes
+// from 1 to a record less one (0: what the empty image leaves, unless it
+// takes whole records, then half a record), so that its last write is cut
+// short. The room is computed from the record's size and the image's
+// cluster, as mdir reports the free bytes: PAD.BIN of whole clusters
+// where that leaves such a room. Free bytes come in whole clusters, so
+// where the record's size and the cluster's share a factor no count of
+// them may (a record that divides the cluster fills a fresh file with
+// whole records): then OUT.TXT starts with a lead of fewer bytes than a
+// record, and the run appends to it (>>), into the rest of its cluster and
+// the free ones. What went wrong, or nothing.
+std::string leave_room_for_part_of_the_last(Session& session, FullDiskRun& run, std::size_t bytes) {
+    const char drive = run.drive;
+    const std::string where = std::string(" on ") + drive + ":";
+    const long size = records::size;
+    const long empty = free_bytes(session, drive);
+    std::string failure = put_on_image(session, drive, "PAD.BIN", 1, 'p');
+    const long cluster = empty - free_bytes(session, drive);
+    if (!failure.empty() || empty <= 0 || cluster <= 0) {
+        return failure + " (no free bytes or no cluster size" + where + ")";
+    }
+    const long wanted = bytes != 0 ? static_cast<long>(bytes) : empty % size != 0 ? empty % size : size / 2;
+    long clusters = 0;
+    while (clusters < size && (empty - clusters * cluster) % size != wanted) {
+        ++clusters;
+    }
+    const std::size_t pad = clusters < size ? static_cast<std::size_t>(clusters * cluster) : 0;
+    run.lead = clusters < size ? 0 : static_cast<std::size_t>(((empty - wanted) % size + size) % size);
+    failure = put_on_image(session, drive, "PAD.BIN", pad, 'p');
+    if (failure.empty() && run.lead > 0) {
+        failure = put_on_image(session, drive, "OUT.TXT", run.lead, leadByte);
+    }
+    // The lead's last cluster is written behind it, so its rest is room too.
+    const auto lead = static_cast<long>(run.lead);
+    run.room = free_bytes(session, drive) + (lead == 0 ? 0 : (cluster - lead % cluster) % cluster);
+    if (!failure.empty() || run.room <= 0 || run.room % size != wanted) {
+        return failure + " (the room" + where + " is not " + std::to_string(wanted) + " past whole records)";
+    }
+    return "";
+}
+
+// A run of a full disk added to a session: the Linux build's records and
+// the case, to OUT.TXT, or appended to its lead.
+void plan_full_disk(Session& session, FullDiskRun& run, const ScreenKind& kind) {
+    run.host = run_linux_build(Case{.what = "", .tail = run.tail, .start = {}}, session.drive_c());
+    const std::string out = std::string(1, run.drive) + ":\\OUT.TXT";
+    // add_case puts a ">" before the file: one more appends.
+    run.number = session.add_case(run.tail, run.start, run.lead > 0 ? ">" + out : out, kind.display);
+}
+
+// The run filled its room: the lead, then the records that fitted, the
+// last of them in part.
 void expect_records_that_fitted(const FullDiskRun& run, const std::optional<std::string>& kept) {
-    SCOPED_TRACE(std::string("FOLIAN ") + run.tail + " >" + run.drive + ":\\OUT.TXT");
-    ASSERT_GT(run.freeBytes, 0) << "mdir gave no free space";
-    const auto free = static_cast<std::size_t>(run.freeBytes);
+    SCOPED_TRACE(std::string("FOLIAN ") + run.tail + (run.lead > 0 ? " >>" : " >") + run.drive + ":\\OUT.TXT");
+    ASSERT_GT(run.room, 0) << "no room on the image";
+    const auto room = static_cast<std::size_t>(run.room);
     ASSERT_EQ(run.host.status, 0);
-    ASSERT_GT(run.host.out.size(), free) << "the list does not overflow the disk";
+    ASSERT_GT(run.host.out.size(), room) << "the list does not overflow the disk";
+    ASSERT_NE(room % records::size, 0U) << "the room holds whole records";
     ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
-    // The disk is full: no room was left for another record.
-    EXPECT_LE(kept->size(), free);
-    EXPECT_GT(kept->size() + records::size, free);
-    EXPECT_TRUE(same_bytes(run.host.out.substr(0, kept->size()), *kept));
+    EXPECT_EQ(kept->size(), run.lead + room);
+    EXPECT_EQ(kept->substr(0, run.lead), std::string(run.lead, leadByte));
+    EXPECT_TRUE(same_bytes(run.host.out.substr(0, room), kept->substr(std::min(run.lead, kept->size()))));
 }
 
 void expect_full_disks(const Session& session, const std::vector<FullDiskRun>& runs) {
@@ -930,7 +978,7 @@ void expect_full_disks(const Session& session, const std::vector<FullDiskRun>& r
 
 void expect_full_disk_reports(const Session& session, const ScreenKind& kind, const std::vector<FullDiskRun>& runs) {
     for (const FullDiskRun& run : runs) {
-        SCOPED_TRACE(std::string(kind.name) + ": FOLIAN " + run.tail + " >" + run.drive + ":\\OUT.TXT");
+        SCOPED_TRACE(std::string(kind.name) + ": FOLIAN " + run.tail + " to " + run.drive + ":\\OUT.TXT");
         const std::optional<Screen> saved = session.result(run.number).screen;
         EXPECT_TRUE(saved.has_value()) << "no saved screen";
         if (saved.has_value()) {
@@ -956,7 +1004,11 @@ struct FloppyMachine {
             return;
         }
         for (FullDiskRun& run : runs) {
+            failure += leave_room_for_part_of_the_last(*session, run, 0);
             plan_full_disk(*session, run, *kind);
+        }
+        if (!failure.empty()) {
+            return;
         }
         // On failure, run() leaves its account in failure.
         static_cast<void>(session->run(failure));
@@ -1014,49 +1066,22 @@ TEST_F(TallFloppySession, FullDiskReportIsShownOnTheScreenOf50Rows) {
 
 // The run's tail names the list on C:, one line more than there is room for.
 struct PartOfTheLast {
-    unsigned bytes;  // of the last record that fit
+    std::size_t bytes;  // of the last record that fit
     FullDiskRun run;
 };
 
-// Writes a file of that many bytes to the image as PAD.BIN, over the one
-// before; what went wrong, or nothing.
-std::string pad_image(const Session& session, char drive, std::size_t bytes) {
-    const path pad = session.root() / "PAD.BIN";
-    dostest::write_file(pad, std::string(bytes, 'p'));
-    const Outcome copied = dostest::run_program(
-        {FOLIAN_MCOPY, "-o", "-i", session.floppy_image(drive).string(), pad.string(), "::PAD.BIN"}, session.root(),
-        session.root(), {"MTOOLS_SKIP_CHECK=1"});
-    return copied.status == 0 ? "" : "mcopy failed: " + copied.err;
-}
-
-// Pads the image so that its free bytes are that many past a whole number
-// of records, and writes a list of one record more than fit; what went
+// Writes the list of one line more than fit in the run's room; what went
 // wrong, or nothing.
-std::string leave_room_for_part_of_the_last(Session& session, const PartOfTheLast& p) {
-    const char drive = p.run.drive;
-    const std::string where = std::string(" on ") + drive + ":";
-    const long empty = free_bytes(session, drive);
-    std::string failure = pad_image(session, drive, 1);
-    const long cluster = empty - free_bytes(session, drive);
-    if (!failure.empty() || empty <= 0 || cluster <= 0) {
-        return failure + " (no free bytes or no cluster size" + where + ")";
-    }
-    long clusters = 0;
-    while (clusters < static_cast<long>(records::size) &&
-           (empty - clusters * cluster) % records::size != static_cast<long>(p.bytes)) {
-        ++clusters;
-    }
-    failure = pad_image(session, drive, static_cast<std::size_t>(clusters * cluster));
-    const long room = free_bytes(session, drive);
-    if (!failure.empty() || room <= 0 || room % records::size != static_cast<long>(p.bytes)) {
-        return failure + " (the free bytes" + where + " are not " + std::to_string(p.bytes) + " past whole records)";
+std::string write_list_past_the_room(Session& session, const FullDiskRun& run) {
+    if (run.room <= 0) {
+        return std::string(" (no room on ") + run.drive + ":)";
     }
     std::string list;
-    for (long line = 0; line <= room / static_cast<long>(records::size); ++line) {
+    for (long line = 0; line <= run.room / static_cast<long>(records::size); ++line) {
         list.append("F").append(std::to_string(100000 + line)).append(".TXT record ");
         list.append(std::to_string(line)).append("\r\n");
     }
-    dostest::write_file(session.drive_c() / p.run.tail, list);
+    dostest::write_file(session.drive_c() / run.tail, list);
     return "";
 }
 
@@ -1066,7 +1091,8 @@ protected:
         session = std::make_unique<Session>(session_root("partial"), FOLIAN_DOS_DIR, Adapter::colour, 2);
         failure.clear();
         for (PartOfTheLast& p : runs) {
-            failure += leave_room_for_part_of_the_last(*session, p);
+            failure += leave_room_for_part_of_the_last(*session, p.run, p.bytes);
+            failure += write_list_past_the_room(*session, p.run);
             plan_full_disk(*session, p.run, colour80x25);
         }
         if (failure.empty()) {
@@ -1088,16 +1114,13 @@ protected:
 
 TEST_F(PartOfTheLastSession, AShortWriteOfTheLastRecordIsAFullDiskWithLevel2) {
     for (const PartOfTheLast& p : runs) {
-        SCOPED_TRACE(std::string("FOLIAN ") + p.run.tail + " >" + p.run.drive + ":\\OUT.TXT");
+        SCOPED_TRACE(std::string("FOLIAN ") + p.run.tail + " on " + p.run.drive + ":");
         const dostest::CaseResult dos = session->result(p.run.number);
         EXPECT_EQ(dos.level, 2);
-        const std::optional<std::string> kept = written_file(*session, p.run.drive);
-        ASSERT_TRUE(kept.has_value()) << "no OUT.TXT on the image";
-        ASSERT_EQ(p.run.host.status, 0);
-        const auto room = static_cast<std::size_t>(p.run.freeBytes);
+        const auto room = static_cast<std::size_t>(p.run.room);
+        EXPECT_EQ(room % records::size, p.bytes);
         EXPECT_EQ(p.run.host.out.size(), (room / records::size + 1) * records::size);
-        EXPECT_EQ(kept->size(), room);
-        EXPECT_TRUE(same_bytes(p.run.host.out.substr(0, room), *kept));
+        expect_records_that_fitted(p.run, written_file(*session, p.run.drive));
         ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
         EXPECT_TRUE(same_screen(with_text(filled(colour80x25, p.run.start, *dos.screen), fullDiskReport), *dos.screen));
     }
@@ -1166,10 +1189,9 @@ const std::vector<Case> packageUsages = {
 // Behind the full disk, to the same floppy: nothing fits.
 const Case fullAgain = {.what = "a list to a disk that is already full", .tail = "list.txt", .start = {10, 10}};
 
-class FreeDosSession : public testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        MachineSession& m = machine;
+struct FreeDos {
+    static constexpr const char* name = "FreeDos";
+    static void start(MachineSession& m) {
         if (!m.open("freedos", Adapter::colour, Dos::freedos, 1)) {
             return;
         }
@@ -1186,7 +1208,11 @@ protected:
             plan_exec_case(session, e);
         }
         for (FullDiskRun& run : fullDisk) {
+            m.failure += leave_room_for_part_of_the_last(session, run, 0);
             plan_full_disk(session, run, colour80x25);
+        }
+        if (!m.failure.empty()) {
+            return;
         }
         fullAgainNumber = session.add_case(fullAgain.tail, fullAgain.start, "B:\\MORE.TXT");
         teletypeNumber = add_teletype_case(session);
@@ -1198,10 +1224,7 @@ protected:
         session.add_command("CD \\");
         m.run();
     }
-    static void TearDownTestSuite() { machine.session.reset(); }
-    void SetUp() override { ASSERT_EQ(machine.failure, ""); }
 
-    static inline MachineSession machine;
     static inline std::vector<ExecCase> exec;
     // From the bottom row, so that the report scrolls the screen.
     static inline std::vector<FullDiskRun> fullDisk = {{.drive = 'B', .tail = "long.txt /new", .start = {24, 60}}};
@@ -1211,38 +1234,25 @@ protected:
     static inline int teletypeNumber = -1;
 };
 
-TEST_F(FreeDosSession, ScreenToolGivesBackThePatternItFilled) {
-    expect_tool_round_trip(*machine.session, machine.toolRuns);
-}
-
-TEST_F(FreeDosSession, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
-    for (const Planned& p : machine.listings) {
-        expect_listing(*machine.session, p);
-    }
-}
-
-TEST_F(FreeDosSession, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
-    for (const Planned& p : machine.usages) {
-        expect_usage(*machine.session, p);
-    }
-}
+// The FreeDOS machine's own tests, of the same boot.
+using FreeDosSession = OnMachine<FreeDos>;
 
 TEST_F(FreeDosSession, StartedThroughExecWithATailOfItsOwn) {
-    for (const ExecCase& e : exec) {
+    for (const ExecCase& e : FreeDos::exec) {
         expect_exec_case(*machine.session, e);
     }
 }
 
 TEST_F(FreeDosSession, InGraphicsEachTeletypeCallIsGivenThePageAndTheColour) {
-    expect_teletype_calls(*machine.session, teletypeNumber);
+    expect_teletype_calls(*machine.session, FreeDos::teletypeNumber);
 }
 
 TEST_F(FreeDosSession, FullDiskInDriveBKeepsTheRecordsThatFittedWithLevel2) {
-    expect_full_disks(*machine.session, fullDisk);
+    expect_full_disks(*machine.session, FreeDos::fullDisk);
 }
 
 TEST_F(FreeDosSession, FullDiskReportIsShownOnTheScreen) {
-    expect_full_disk_reports(*machine.session, colour80x25, fullDisk);
+    expect_full_disk_reports(*machine.session, colour80x25, FreeDos::fullDisk);
 }
 
 TEST_F(FreeDosSession, TheDirectoryListsTheBytesThatAFullDiskKept) {
@@ -1253,7 +1263,7 @@ TEST_F(FreeDosSession, TheDirectoryListsTheBytesThatAFullDiskKept) {
 
 TEST_F(FreeDosSession, AWriteToADiskAlreadyFullIsReportedWithLevel2) {
     SCOPED_TRACE(fullAgain.what + ": FOLIAN " + fullAgain.tail + " >B:\\MORE.TXT");
-    const dostest::CaseResult dos = machine.session->result(fullAgainNumber);
+    const dostest::CaseResult dos = machine.session->result(FreeDos::fullAgainNumber);
     EXPECT_EQ(dos.level, 2);
     EXPECT_EQ(written_file(*machine.session, 'B', "MORE.TXT"), std::optional<std::string>(""));
     ASSERT_TRUE(dos.screen.has_value()) << "no saved screen";
@@ -1261,13 +1271,40 @@ TEST_F(FreeDosSession, AWriteToADiskAlreadyFullIsReportedWithLevel2) {
 }
 
 TEST_F(FreeDosSession, ThePackageUnpackedUnderDosdirRunsFromThePath) {
-    ASSERT_EQ(package.size(), packageListings.size());
-    for (const Planned& p : package) {
+    ASSERT_EQ(FreeDos::package.size(), packageListings.size());
+    for (const Planned& p : FreeDos::package) {
         expect_listing(*machine.session, p);
     }
-    ASSERT_EQ(packageUsage.size(), packageUsages.size());
-    for (const Planned& p : packageUsage) {
+    ASSERT_EQ(FreeDos::packageUsage.size(), packageUsages.size());
+    for (const Planned& p : FreeDos::packageUsage) {
         expect_usage(*machine.session, p);
+    }
+}
+
+// ---- Every machine's session: the screen tool, the listings, the usage -------------
+
+struct MachineNames {
+    template <class Machine>
+    static std::string GetName(int /*index*/) {
+        return Machine::name;
+    }
+};
+using Machines = testing::Types<Colour, Hercules, FreeDos>;
+TYPED_TEST_SUITE(OnMachine, Machines, MachineNames);
+
+TYPED_TEST(OnMachine, ScreenToolGivesBackThePatternItFilled) {
+    expect_tool_round_trip(*TestFixture::machine.session, TestFixture::machine.toolRuns);
+}
+
+TYPED_TEST(OnMachine, ListingsAreTheLinuxRecordsAndLeaveTheScreenAlone) {
+    for (const Planned& p : TestFixture::machine.listings) {
+        expect_listing(*TestFixture::machine.session, p);
+    }
+}
+
+TYPED_TEST(OnMachine, InputThatCantBeOpenedShowsTheUsageWithLevel1) {
+    for (const Planned& p : TestFixture::machine.usages) {
+        expect_usage(*TestFixture::machine.session, p);
     }
 }
 

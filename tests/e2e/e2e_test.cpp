@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "../conversion/records.hpp"
+#include "../platform/failure_report.hpp"
 #include "sample_list.hpp"
 
 // A test of what one platform alone has (the reason given) is registered
@@ -432,8 +433,8 @@ TEST(EndToEnd, BlanksInsideANameStay) {
 LINUX_TEST(EndToEnd, FullDiskOrClosedStandardOutputIsARunFailure, "/dev/full and a closed descriptor") {
     Folder folder;
     folder.write("LIST.TXT", sampleList);
-    const std::pair<Output, const char*> cases[] = {{Output::devFull, "\nRun-time error #000028\n"},
-                                                    {Output::closed, "\nRun-time error #000009\n"}};
+    const std::pair<Output, std::string> cases[] = {{Output::devFull, console_report(28)},
+                                                    {Output::closed, console_report(9)}};
     for (const auto& [output, report] : cases) {
         const Outcome outcome = run(folder.path(), {"list.txt"}, output);
         EXPECT_EQ(outcome.status, 2) << report;
@@ -474,7 +475,7 @@ LINUX_TEST(EndToEnd, ReadFailureIsReportedBehindTheRecords, "/proc/self/mem") {
     fs::create_symlink("/proc/self/mem", folder.path() / "MEM");
     const Outcome outcome = run(folder.path(), {"mem"});
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.out, "\r\nRun-time error #000005\r\n\r\n");
+    EXPECT_EQ(outcome.out, output_report(5));
     EXPECT_EQ(outcome.err, "");
 }
 

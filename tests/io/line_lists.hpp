@@ -4,20 +4,45 @@
 // DOS program's tests under DOSBox (tests/dos) read the same lists.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "io/line_scan.hpp"
+
 namespace line_lists {
 
-// The bytes that stop a run (CR, LF, Ctrl-Z, zero), and low and high
-// bytes that stop nothing but that a scan's first test of a step or word
-// may let through to its second: a tab, 01h, 19h and 1Bh, the last two
-// one each side of Ctrl-Z; 9Bh and FFh, which the word test may take for
-// low bytes.
-inline const std::vector<char> bytesThatMatter = {'\r',   '\n',   '\x1A', '\0',   '\t',
-                                                  '\x01', '\x19', '\x1B', '\x9B', '\xFF'};
+// The bytes that stop a run, each of the reader's table (so a byte added
+// there is tested here), and bytes that stop nothing but that a scan's
+// first test of a step or word may let through to its second: the bytes
+// one each side of a stop byte (a tab beside LF, 01h beside zero, 19h and
+// 1Bh beside Ctrl-Z); the byte above the highest stop with its high bit
+// set (9Bh for Ctrl-Z) and FFh, which the word test may take for low bytes.
+inline const std::vector<char> bytesThatMatter = [] {
+    std::vector<char> bytes;
+    const auto add = [&bytes](unsigned value) {
+        const auto b = static_cast<char>(value & 0xFFU);
+        if (std::find(bytes.begin(), bytes.end(), b) == bytes.end()) {
+            bytes.push_back(b);
+        }
+    };
+    for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+        add(static_cast<unsigned char>(stop.byte));
+    }
+    for (const line_scan::StopByte& stop : line_scan::stopBytes) {
+        for (const unsigned beside :
+             {static_cast<unsigned char>(stop.byte) - 1U, static_cast<unsigned char>(stop.byte) + 1U}) {
+            if (!line_scan::stopsRun[beside & 0xFFU]) {
+                add(beside);
+            }
+        }
+    }
+    add((line_scan::highestStop + 1U) | 0x80U);
+    add(0xFFU);
+    return bytes;
+}();
 
 // Lines around one and two 16-byte steps (and one 32-byte step), around
 // the 255-byte cut, and longer than a block.

@@ -122,13 +122,15 @@ TEST(Reader, CtrlZAtTheStartOfTheSecondBlockEndsTheInput) {
 }
 
 TEST(Reader, ReadsEachBlockOnceAndOneEmptyReadAtTheEnd) {
-    for (std::size_t n : {0, 1, 255, 1023, 1024, 1025, 2048, 5000}) {
+    const std::size_t block = blockSize;
+    for (const std::size_t n :
+         std::initializer_list<std::size_t>{0, 1, 255, block - 1, block, block + 1, 2 * block, 5000}) {
         std::string content;
         while (content.size() < n) {
             content += (content.size() % 60 == 58) ? '\r' : (content.size() % 60 == 59) ? '\n' : 'y';
         }
         read_all(content);
-        EXPECT_EQ(fake::world.reads, static_cast<int>((n + 1023) / 1024 + 1)) << n << " bytes";
+        EXPECT_EQ(fake::world.reads, static_cast<int>((n + block - 1) / block + 1)) << n << " bytes";
     }
     std::string exact = x(1022) + "\r\n";
     read_all(exact);
@@ -269,7 +271,7 @@ struct FailureCase {
     int failingRead;
     platform::ErrorNumber closeError;
     bool neverOpened;
-    const char* report;
+    std::string report;
     int linesBefore;
 };
 
@@ -303,13 +305,12 @@ TEST_P(ReaderFailure, EndsTheRunWithTheSystemsNumber) {
     EXPECT_FALSE(fake::world.open);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ReaderFailure,
-    testing::Values(FailureCase{"first_block", 1, 0, false, "\r\nRun-time error #000005\r\n\r\n", 0},
-                    // The third block is needed while the 9th line is taken.
-                    FailureCase{"third_block", 3, 0, false, "\r\nRun-time error #000005\r\n\r\n", 8},
-                    FailureCase{"close", 0, 9, false, "\r\nRun-time error #000009\r\n\r\n", 12},
-                    FailureCase{"never_opened", 0, 0, true, "\r\nRun-time error #000304\r\n\r\n", 0}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Failures, ReaderFailure,
+                         testing::Values(FailureCase{"first_block", 1, 0, false, output_report(5), 0},
+                                         // The third block is needed while the 9th line is taken.
+                                         FailureCase{"third_block", 3, 0, false, output_report(5), 8},
+                                         FailureCase{"close", 0, 9, false, output_report(9), 12},
+                                         FailureCase{"never_opened", 0, 0, true, output_report(failureNeverOpened), 0}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_report.hpp"
 #include "platform/platform.hpp"
 
 namespace fake {
@@ -61,7 +62,7 @@ bool fails_with_303(Use use) {
         use();
         return false;
     } catch (const Exit& exit) {
-        return exit.status == 2 && world.out == "\r\nRun-time error #000303\r\n\r\n";
+        return exit.status == 2 && world.out == output_report(failureConcatTooLong);
     }
 }
 

@@ -15,125 +15,114 @@
 
 namespace {
 
-// A store of a text into itself, through pieces of itself.
-enum class SelfStore {
-    literalThenLeadingPart,  // l = text_concat("XY", text_sub(l, 1, 3))
-    upperOfShiftedPart,      // l = text_upper(text_sub(l, 3, 9))
-    shiftedPart,             // t = text_sub(t, 3, 18)
-    leadingPartInPlace,      // t = text_concat(text_sub(t, 1, 2), "!?")
-    lowerLeadingThenPart,    // t = text_concat(text_lower(text_sub(t, 1, 4)), text_sub(t, 2, 3))
-    partThenWhole,           // l = text_concat(text_sub(l, 2, 3), l)
-    wholeThenPart,           // l = text_concat(l, text_sub(l, 1, 2))
-    lowerOfJoinWithPart,     // l = text_lower(text_concat(l, text_sub(l, 2, 2)))
-    upperThenLower,          // l = text_concat(text_upper(l), text_lower(l))
-    blanksThenWhole,         // l = text_concat(text_spaces(2), l)
+// The names of a typed suite's shapes, as each states its own.
+struct ShapeNames {
+    template <class Shape>
+    static std::string GetName(int /*index*/) {
+        return Shape::name;
+    }
 };
 
-template <std::uint8_t N>
-void store_into_itself(SelfStore shape, BoundedText<N>& t) {
-    switch (shape) {
-        case SelfStore::literalThenLeadingPart:
-            t = text_concat("XY", text_sub(t, 1, 3));
-            break;
-        case SelfStore::upperOfShiftedPart:
-            t = text_upper(text_sub(t, 3, 9));
-            break;
-        case SelfStore::shiftedPart:
-            t = text_sub(t, 3, 18);
-            break;
-        case SelfStore::leadingPartInPlace:
-            t = text_concat(text_sub(t, 1, 2), "!?");
-            break;
-        case SelfStore::lowerLeadingThenPart:
-            t = text_concat(text_lower(text_sub(t, 1, 4)), text_sub(t, 2, 3));
-            break;
-        case SelfStore::partThenWhole:
-            t = text_concat(text_sub(t, 2, 3), t);
-            break;
-        case SelfStore::wholeThenPart:
-            t = text_concat(t, text_sub(t, 1, 2));
-            break;
-        case SelfStore::lowerOfJoinWithPart:
-            t = text_lower(text_concat(t, text_sub(t, 2, 2)));
-            break;
-        case SelfStore::upperThenLower:
-            t = text_concat(text_upper(t), text_lower(t));
-            break;
-        case SelfStore::blanksThenWhole:
-            t = text_concat(text_spaces(2), t);
-            break;
+// A store of a text into itself, through pieces of itself: each shape
+// once, the store and its model.
+struct LiteralThenLeadingPart {
+    static constexpr const char* name = "literalThenLeadingPart";
+    static void store(auto& t) { t = text_concat("XY", text_sub(t, 1, 3)); }
+    static std::string model(const std::string& t) { return "XY" + text_model::sub(t, 1, 3); }
+};
+struct UpperOfShiftedPart {
+    static constexpr const char* name = "upperOfShiftedPart";
+    static void store(auto& t) { t = text_upper(text_sub(t, 3, 9)); }
+    static std::string model(const std::string& t) { return text_model::upper(text_model::sub(t, 3, 9)); }
+};
+struct ShiftedPart {
+    static constexpr const char* name = "shiftedPart";
+    static void store(auto& t) { t = text_sub(t, 3, 18); }
+    static std::string model(const std::string& t) { return text_model::sub(t, 3, 18); }
+};
+struct LeadingPartInPlace {
+    static constexpr const char* name = "leadingPartInPlace";
+    static void store(auto& t) { t = text_concat(text_sub(t, 1, 2), "!?"); }
+    static std::string model(const std::string& t) { return text_model::sub(t, 1, 2) + "!?"; }
+};
+struct LowerLeadingThenPart {
+    static constexpr const char* name = "lowerLeadingThenPart";
+    static void store(auto& t) { t = text_concat(text_lower(text_sub(t, 1, 4)), text_sub(t, 2, 3)); }
+    static std::string model(const std::string& t) {
+        return text_model::lower(text_model::sub(t, 1, 4)) + text_model::sub(t, 2, 3);
     }
-}
-
-std::string model_store(SelfStore shape, const std::string& t) {
-    switch (shape) {
-        case SelfStore::literalThenLeadingPart:
-            return "XY" + text_model::sub(t, 1, 3);
-        case SelfStore::upperOfShiftedPart:
-            return text_model::upper(text_model::sub(t, 3, 9));
-        case SelfStore::shiftedPart:
-            return text_model::sub(t, 3, 18);
-        case SelfStore::leadingPartInPlace:
-            return text_model::sub(t, 1, 2) + "!?";
-        case SelfStore::lowerLeadingThenPart:
-            return text_model::lower(text_model::sub(t, 1, 4)) + text_model::sub(t, 2, 3);
-        case SelfStore::partThenWhole:
-            return text_model::sub(t, 2, 3) + t;
-        case SelfStore::wholeThenPart:
-            return t + text_model::sub(t, 1, 2);
-        case SelfStore::lowerOfJoinWithPart:
-            return text_model::lower(t + text_model::sub(t, 2, 2));
-        case SelfStore::upperThenLower:
-            return text_model::upper(t) + text_model::lower(t);
-        case SelfStore::blanksThenWhole:
-            return "  " + t;
-    }
-    return {};
-}
-
-struct SelfStoreCase {
-    SelfStore shape;
-    const char* name;
+};
+struct PartThenWhole {
+    static constexpr const char* name = "partThenWhole";
+    static void store(auto& t) { t = text_concat(text_sub(t, 2, 3), t); }
+    static std::string model(const std::string& t) { return text_model::sub(t, 2, 3) + t; }
+};
+struct WholeThenPart {
+    static constexpr const char* name = "wholeThenPart";
+    static void store(auto& t) { t = text_concat(t, text_sub(t, 1, 2)); }
+    static std::string model(const std::string& t) { return t + text_model::sub(t, 1, 2); }
+};
+struct LowerOfJoinWithPart {
+    static constexpr const char* name = "lowerOfJoinWithPart";
+    static void store(auto& t) { t = text_lower(text_concat(t, text_sub(t, 2, 2))); }
+    static std::string model(const std::string& t) { return text_model::lower(t + text_model::sub(t, 2, 2)); }
+};
+struct UpperThenLower {
+    static constexpr const char* name = "upperThenLower";
+    static void store(auto& t) { t = text_concat(text_upper(t), text_lower(t)); }
+    static std::string model(const std::string& t) { return text_model::upper(t) + text_model::lower(t); }
+};
+struct BlanksThenWhole {
+    static constexpr const char* name = "blanksThenWhole";
+    static void store(auto& t) { t = text_concat(text_spaces(2), t); }
+    static std::string model(const std::string& t) { return "  " + t; }
 };
 
-void PrintTo(const SelfStoreCase& c, std::ostream* os) { *os << c.name; }
+template <class Shape>
+class TextSelfStore : public testing::Test {};
+using SelfStores =
+    testing::Types<LiteralThenLeadingPart, UpperOfShiftedPart, ShiftedPart, LeadingPartInPlace, LowerLeadingThenPart,
+                   PartThenWhole, WholeThenPart, LowerOfJoinWithPart, UpperThenLower, BlanksThenWhole>;
+TYPED_TEST_SUITE(TextSelfStore, SelfStores, ShapeNames);
 
-class TextSelfStore : public testing::TestWithParam<SelfStoreCase> {};
+// A stored text, and whether a zero byte follows it.
+struct Stored {
+    std::string text;
+    bool zeroBehind;
+};
+
+// The shape stored into a text of capacity N that holds value cut to it.
+// One small function for each shape and capacity, the checks apart from
+// them: checks compiled into each took g++ -O3 half as long again.
+template <class Shape, std::uint8_t N>
+[[gnu::noinline]] Stored stored_into_itself(const std::string& value) {
+    BoundedText<N> t(as_text(value));
+    Shape::store(t);
+    return {as_string(t), t.data()[t.length()] == '\0'};
+}
 
 // Every shape from texts of several lengths, at each capacity: the text
 // first holds the value cut to its capacity, then the stored result cut.
-template <std::uint8_t... N>
-void stores_into_itself(SelfStore shape, std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
-    const auto at = [shape](auto capacity) {
-        constexpr std::uint8_t n = decltype(capacity)::value;
+template <class Shape, std::uint8_t... N>
+void stores_into_itself(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
+    const std::uint8_t capacities[] = {N...};
+    Stored (*const stores[])(const std::string&) = {&stored_into_itself<Shape, N>...};
+    for (std::size_t at = 0; at < sizeof...(N); ++at) {
+        const std::uint8_t n = capacities[at];
         for (const std::string value : {"", "a", "aB", "aBc", "aBcD", "aBcDeFgH", "  Hello, World of Texts\t! ",
                                         "xYz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"}) {
-            BoundedText<n> t(as_text(value));
             const std::string before = value.substr(0, n);
-            store_into_itself(shape, t);
-            EXPECT_EQ(as_string(t), model_store(shape, before).substr(0, n))
+            const Stored got = stores[at](value);
+            EXPECT_EQ(got.text, Shape::model(before).substr(0, n))
                 << "capacity " << int{n} << ", from [" << before << ']';
-            EXPECT_EQ(t.data()[t.length()], '\0');
+            EXPECT_TRUE(got.zeroBehind) << "capacity " << int{n} << ", from [" << before << ']';
         }
-    };
-    (at(std::integral_constant<std::uint8_t, N>{}), ...);
+    }
 }
 
-TEST_P(TextSelfStore, StoresPiecesOfItselfRightAtEveryCapacity) {
-    stores_into_itself(GetParam().shape, std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 255>{});
+TYPED_TEST(TextSelfStore, StoresPiecesOfItselfRightAtEveryCapacity) {
+    stores_into_itself<TypeParam>(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 255>{});
 }
-
-INSTANTIATE_TEST_SUITE_P(Shapes, TextSelfStore,
-                         testing::Values(SelfStoreCase{SelfStore::literalThenLeadingPart, "literalThenLeadingPart"},
-                                         SelfStoreCase{SelfStore::upperOfShiftedPart, "upperOfShiftedPart"},
-                                         SelfStoreCase{SelfStore::shiftedPart, "shiftedPart"},
-                                         SelfStoreCase{SelfStore::leadingPartInPlace, "leadingPartInPlace"},
-                                         SelfStoreCase{SelfStore::lowerLeadingThenPart, "lowerLeadingThenPart"},
-                                         SelfStoreCase{SelfStore::partThenWhole, "partThenWhole"},
-                                         SelfStoreCase{SelfStore::wholeThenPart, "wholeThenPart"},
-                                         SelfStoreCase{SelfStore::lowerOfJoinWithPart, "lowerOfJoinWithPart"},
-                                         SelfStoreCase{SelfStore::upperThenLower, "upperThenLower"},
-                                         SelfStoreCase{SelfStore::blanksThenWhole, "blanksThenWhole"}));
 
 // Case mapping of a join split at every place, of nested mappings, and of
 // texts held in small texts: every text here, at every capacity.
@@ -189,101 +178,99 @@ TEST(TextCaseOfShapes, MapsJoinsNestingsAndShortTexts) {
 // way. Each shape against the model, for every count of blanks up to past
 // the capacity, from values of every length with the bytes that the case
 // mapping treats apart at every place of its word.
-enum class BlankStore {
-    lowerOfItself,       // t = text_concat(text_lower(t), text_spaces(k))
-    itself,              // t = text_concat(t, text_spaces(k))
-    upperOfOther,        // t = text_concat(text_upper(o), text_spaces(k))
-    other,               // t = text_concat(o, text_spaces(k))
-    lowerOfSmall,        // t = text_concat(text_lower(s), text_spaces(k))
-    partOfItself,        // t = text_concat(text_sub(t, 2, 5), text_spaces(k))
-    smallThenTrimmed,    // t = text_concat(text_concat(s, text_trim(text_sub(r, 2, 50))), text_spaces(k))
-    literal,             // t = text_concat("aB", text_spaces(k))
-    lowerOfJoin,         // t = text_concat(text_lower(text_concat(s, "xY")), text_spaces(k))
-    partOfItselfJoined,  // t = text_concat(text_concat(text_sub(t, 1, 2), o), text_spaces(k))
+
+// The texts such a store takes: t, the target; o, another text of its
+// capacity; s, a small text; r, a borrowed text. As texts, and as the
+// model's strings.
+template <std::uint8_t N>
+struct BlankTexts {
+    BoundedText<N>& t;
+    const BoundedText<N>& o;
+    const BoundedText<3>& s;
+    TextRef r;
 };
-constexpr BlankStore blankStores[] = {BlankStore::lowerOfItself,    BlankStore::itself,
-                                      BlankStore::upperOfOther,     BlankStore::other,
-                                      BlankStore::lowerOfSmall,     BlankStore::partOfItself,
-                                      BlankStore::smallThenTrimmed, BlankStore::literal,
-                                      BlankStore::lowerOfJoin,      BlankStore::partOfItselfJoined};
+struct BlankModel {
+    const std::string& t;
+    const std::string& o;
+    const std::string& s;
+    const std::string& r;
+};
 
-template <std::uint8_t N>
-void store_with_blanks(BlankStore shape, BoundedText<N>& t, const BoundedText<N>& o, const BoundedText<3>& s, TextRef r,
-                       Count k) {
-    switch (shape) {
-        case BlankStore::lowerOfItself:
-            t = text_concat(text_lower(t), text_spaces(k));
-            break;
-        case BlankStore::itself:
-            t = text_concat(t, text_spaces(k));
-            break;
-        case BlankStore::upperOfOther:
-            t = text_concat(text_upper(o), text_spaces(k));
-            break;
-        case BlankStore::other:
-            t = text_concat(o, text_spaces(k));
-            break;
-        case BlankStore::lowerOfSmall:
-            t = text_concat(text_lower(s), text_spaces(k));
-            break;
-        case BlankStore::partOfItself:
-            t = text_concat(text_sub(t, 2, 5), text_spaces(k));
-            break;
-        case BlankStore::smallThenTrimmed:
-            t = text_concat(text_concat(s, text_trim(text_sub(r, 2, 50))), text_spaces(k));
-            break;
-        case BlankStore::literal:
-            t = text_concat("aB", text_spaces(k));
-            break;
-        case BlankStore::lowerOfJoin:
-            t = text_concat(text_lower(text_concat(s, "xY")), text_spaces(k));
-            break;
-        case BlankStore::partOfItselfJoined:
-            t = text_concat(text_concat(text_sub(t, 1, 2), o), text_spaces(k));
-            break;
+// Each shape once: the store, and its model's text before the blanks.
+struct LowerOfItself {
+    static constexpr const char* name = "lowerOfItself";
+    static void store(auto& v, Count k) { v.t = text_concat(text_lower(v.t), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::lower(v.t); }
+};
+struct Itself {
+    static constexpr const char* name = "itself";
+    static void store(auto& v, Count k) { v.t = text_concat(v.t, text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return v.t; }
+};
+struct UpperOfOther {
+    static constexpr const char* name = "upperOfOther";
+    static void store(auto& v, Count k) { v.t = text_concat(text_upper(v.o), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::upper(v.o); }
+};
+struct Other {
+    static constexpr const char* name = "other";
+    static void store(auto& v, Count k) { v.t = text_concat(v.o, text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return v.o; }
+};
+struct LowerOfSmall {
+    static constexpr const char* name = "lowerOfSmall";
+    static void store(auto& v, Count k) { v.t = text_concat(text_lower(v.s), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::lower(v.s); }
+};
+struct PartOfItself {
+    static constexpr const char* name = "partOfItself";
+    static void store(auto& v, Count k) { v.t = text_concat(text_sub(v.t, 2, 5), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::sub(v.t, 2, 5); }
+};
+struct SmallThenTrimmed {
+    static constexpr const char* name = "smallThenTrimmed";
+    static void store(auto& v, Count k) {
+        v.t = text_concat(text_concat(v.s, text_trim(text_sub(v.r, 2, 50))), text_spaces(k));
     }
+    static std::string first(const BlankModel& v) { return v.s + text_model::trim(text_model::sub(v.r, 2, 50)); }
+};
+struct Literal {
+    static constexpr const char* name = "literal";
+    static void store(auto& v, Count k) { v.t = text_concat("aB", text_spaces(k)); }
+    static std::string first(const BlankModel& /*v*/) { return "aB"; }
+};
+struct LowerOfJoin {
+    static constexpr const char* name = "lowerOfJoin";
+    static void store(auto& v, Count k) { v.t = text_concat(text_lower(text_concat(v.s, "xY")), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::lower(v.s + "xY"); }
+};
+struct PartOfItselfJoined {
+    static constexpr const char* name = "partOfItselfJoined";
+    static void store(auto& v, Count k) { v.t = text_concat(text_concat(text_sub(v.t, 1, 2), v.o), text_spaces(k)); }
+    static std::string first(const BlankModel& v) { return text_model::sub(v.t, 1, 2) + v.o; }
+};
+
+template <class Shape>
+class TextBlankStore : public testing::Test {};
+using BlankStores = testing::Types<LowerOfItself, Itself, UpperOfOther, Other, LowerOfSmall, PartOfItself,
+                                   SmallThenTrimmed, Literal, LowerOfJoin, PartOfItselfJoined>;
+TYPED_TEST_SUITE(TextBlankStore, BlankStores, ShapeNames);
+
+// The shape stored into a text of capacity N that holds value cut to it,
+// with other and small in texts of their own and k blanks.
+template <class Shape, std::uint8_t N>
+[[gnu::noinline]] Stored stored_with_blanks(const std::string& value, const std::string& other,
+                                            const std::string& small, Count k) {
+    BoundedText<N> t(as_text(value));
+    const BoundedText<N> o(as_text(other));
+    const BoundedText<3> s(as_text(small));
+    BlankTexts<N> texts{t, o, s, as_text(value)};
+    Shape::store(texts, k);
+    return {as_string(t), t.data()[t.length()] == '\0'};
 }
 
-std::string model_with_blanks(BlankStore shape, const std::string& t, const std::string& o, const std::string& s,
-                              const std::string& r, Count k) {
-    std::string first;
-    switch (shape) {
-        case BlankStore::lowerOfItself:
-            first = text_model::lower(t);
-            break;
-        case BlankStore::itself:
-            first = t;
-            break;
-        case BlankStore::upperOfOther:
-            first = text_model::upper(o);
-            break;
-        case BlankStore::other:
-            first = o;
-            break;
-        case BlankStore::lowerOfSmall:
-            first = text_model::lower(s);
-            break;
-        case BlankStore::partOfItself:
-            first = text_model::sub(t, 2, 5);
-            break;
-        case BlankStore::smallThenTrimmed:
-            first = s + text_model::trim(text_model::sub(r, 2, 50));
-            break;
-        case BlankStore::literal:
-            first = "aB";
-            break;
-        case BlankStore::lowerOfJoin:
-            first = text_model::lower(s + "xY");
-            break;
-        case BlankStore::partOfItselfJoined:
-            first = text_model::sub(t, 1, 2) + o;
-            break;
-    }
-    return first + std::string(k, ' ');
-}
-
-template <std::uint8_t N>
-[[gnu::noinline]] void stores_with_blanks(BlankStore shape) {
+template <class Shape, std::uint8_t... N>
+void stores_with_blanks(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
     // The bytes next to the letters' ends, and letters, in a run that is
     // started at every place of an eight-byte word.
     const std::string odd = "@aZ[`zA{ Bc\tyY";
@@ -298,34 +285,33 @@ template <std::uint8_t N>
         }
     }
     values.emplace_back(" \t Description with blanks around it, longer than most fields  ");
-    for (const std::string& value : values) {
-        for (const int count : {0, 1, 2, N - 1, int{N}, N + 1, 100}) {
-            // 100 at most, so that no join reaches 255 characters.
-            const auto k = static_cast<Count>(count < 100 ? count : 100);
-            const std::string before = value.substr(0, N);
-            const std::string other = text_model::upper(value).substr(value.size() / 3).substr(0, N);
-            const std::string small = value.substr(value.size() / 2).substr(0, 3);
-            BoundedText<N> t(as_text(value));
-            const BoundedText<N> o(as_text(other));
-            const BoundedText<3> s(as_text(small));
-            store_with_blanks(shape, t, o, s, as_text(value), k);
-            EXPECT_EQ(as_string(t), model_with_blanks(shape, before, other, small, value, k).substr(0, N))
-                << "shape " << static_cast<int>(shape) << ", capacity " << int{N} << ", from [" << before << "], " << k
-                << " blanks";
-            EXPECT_EQ(t.data()[t.length()], '\0');
+    const std::uint8_t capacities[] = {N...};
+    Stored (*const stores[])(const std::string&, const std::string&, const std::string&,
+                             Count) = {&stored_with_blanks<Shape, N>...};
+    for (std::size_t at = 0; at < sizeof...(N); ++at) {
+        const int n = capacities[at];
+        for (const std::string& value : values) {
+            for (const int count : {0, 1, 2, n - 1, n, n + 1, 100}) {
+                // 100 at most, so that no join reaches 255 characters.
+                const auto k = static_cast<Count>(count < 100 ? count : 100);
+                const auto cut = static_cast<std::size_t>(n);
+                const std::string before = value.substr(0, cut);
+                const std::string other = text_model::upper(value).substr(value.size() / 3).substr(0, cut);
+                const std::string small = value.substr(value.size() / 2).substr(0, 3);
+                const Stored got = stores[at](value, other, small, k);
+                const std::string where =
+                    "capacity " + std::to_string(n) + ", from [" + before + "], " + std::to_string(k) + " blanks";
+                EXPECT_EQ(got.text, (Shape::first({before, other, small, value}) + std::string(k, ' ')).substr(0, cut))
+                    << where;
+                EXPECT_TRUE(got.zeroBehind) << where;
+            }
         }
     }
 }
 
-template <std::uint8_t... N>
-void stores_with_blanks(std::integer_sequence<std::uint8_t, N...> /*capacities*/) {
-    for (const BlankStore shape : blankStores) {
-        (stores_with_blanks<N>(shape), ...);
-    }
-}
-
-TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
-    stores_with_blanks(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 50, 64, 65, 255>{});
+TYPED_TEST(TextBlankStore, StoresAPieceAndItsBlanksRightAtEveryCapacity) {
+    stores_with_blanks<TypeParam>(
+        std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16, 50, 64, 65, 255>{});
 }
 
 // Pieces of a text variable (text_sub of one, and its trims), which know

@@ -224,7 +224,7 @@ TEST(TextConcat, FailsTheRunAtTwoHundredFiftyFiveCharacters) {
         } catch (const fake::Exit& exit) {
             EXPECT_EQ(exit.status, 2);
         }
-        EXPECT_EQ(fake::world.out, "\r\nRun-time error #000303\r\n\r\n");
+        EXPECT_EQ(fake::world.out, output_report(failureConcatTooLong));
     }
 }
 

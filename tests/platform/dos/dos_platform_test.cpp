@@ -181,13 +181,13 @@ struct Case {
 
 const std::vector<Case> cases = {
     {"whole_list", 0, 0, 0, all, 0},
-    {"second_read_refused", 2, 5, 0, firstTwo + "\r\nRun-time error #000005\r\n\r\n", 2},
-    {"first_read_refused", 1, 5, 0, "\r\nRun-time error #000005\r\n\r\n", 2},
-    {"read_fault_on_first_read", 1, 30, 0, "\r\nRun-time error #000030\r\n\r\n", 2},
+    {"second_read_refused", 2, 5, 0, firstTwo + output_report(5), 2},
+    {"first_read_refused", 1, 5, 0, output_report(5), 2},
+    {"read_fault_on_first_read", 1, 30, 0, output_report(30), 2},
     // The close on the way out fails too: quietly, no second report.
-    {"second_read_refused_close_fails", 2, 5, 6, firstTwo + "\r\nRun-time error #000005\r\n\r\n", 2},
+    {"second_read_refused_close_fails", 2, 5, 6, firstTwo + output_report(5), 2},
     // The close at the end of the list fails: its report, and no second close.
-    {"close_fails", 0, 0, 6, all + "\r\nRun-time error #000006\r\n\r\n", 2},
+    {"close_fails", 0, 0, 6, all + output_report(6), 2},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
