@@ -15,7 +15,6 @@ extern "C" const unsigned char psp_command_tail[128];
 
 namespace {
 
-constexpr std::uint16_t standardOutput = 1;
 constexpr std::uint8_t recordSize = ListingRecord::size;
 
 constinit char record[recordSize] = {};
@@ -70,7 +69,7 @@ extern "C" [[noreturn]] void dos_main() {
         const char* at = block;
         int rest = got.value;
         while ((rest = left_after_cr(at, static_cast<std::uint16_t>(rest))) >= 0) {
-            const dos::Result put = dos::write(standardOutput, record, recordSize);
+            const dos::Result put = dos::write(dos::standardOutput, record, recordSize);
             if (put.failed || put.value != recordSize) {
                 dos::exit(1);
             }

@@ -15,8 +15,6 @@ extern "C" const unsigned char psp_command_tail[128];
 
 namespace {
 
-constexpr std::uint16_t standardOutput = 1;
-
 std::uint32_t bios_ticks() noexcept {
     std::uint32_t ticks = 0;
     asm volatile("pushw %%fs\n\tmovw $0x40, %%bx\n\tmovw %%bx, %%fs\n\tmovl %%fs:0x6C, %0\n\tpopw %%fs"
@@ -84,6 +82,6 @@ extern "C" [[noreturn]] void dos_main() {
     char* first = digits(static_cast<std::uint16_t>(0 - count), end - 2);
     *--first = ' ';
     first = digits(ticks, first);
-    static_cast<void>(dos::write(standardOutput, first, static_cast<std::uint16_t>(end - first)));
+    static_cast<void>(dos::write(dos::standardOutput, first, static_cast<std::uint16_t>(end - first)));
     dos::exit(0);
 }

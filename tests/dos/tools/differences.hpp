@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr std::uint16_t standardOutput = 1;
 constexpr std::uint8_t differs = 1;
 constexpr std::uint16_t linesMost = 20;  // lines of differences shown at most
 
@@ -37,7 +36,7 @@ void put_number(unsigned value) noexcept {
 
 void end_line() noexcept {
     put("\r\n");
-    static_cast<void>(dos::write(standardOutput, line, lineLength));
+    static_cast<void>(dos::write(dos::standardOutput, line, lineLength));
     lineLength = 0;
 }
 

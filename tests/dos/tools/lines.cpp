@@ -60,7 +60,7 @@ ErrorNumber file_close(FileHandle handle) noexcept {
 }
 
 ErrorNumber stdout_write(const char* bytes, std::uint16_t count) noexcept {
-    const dos::Result put = dos::write(1, bytes, count);
+    const dos::Result put = dos::write(dos::standardOutput, bytes, count);
     return put.failed ? put.value : 0;
 }
 
