@@ -151,11 +151,17 @@ void stores_mapping_cut(std::integer_sequence<std::uint8_t, N...> /*capacities*/
     (stores_mapping_cut<N, M>(), ...);
 }
 
+// Targets at each bound of the stores, from the text code: the one word of
+// a small text, the spelt-out moves, the longest text; sources beyond them.
+constexpr std::uint8_t word = text_detail::wordMost;
+constexpr std::uint8_t fixed = text_detail::fixedMost;
+
 TEST(TextCaseMappingCut, EndsAtTheCapacityAndWritesNothingPastIt) {
-    constexpr auto capacities = std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9, 16, 50, 64, 65, 254>{};
-    stores_mapping_cut<255>(capacities);
-    stores_mapping_cut<66>(std::integer_sequence<std::uint8_t, 1, 8, 9, 50, 64, 65>{});
-    stores_mapping_cut<10>(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, 7, 8, 9>{});
+    constexpr auto capacities = std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, word - 1, word, word + 1, 16, 50,
+                                                      fixed, fixed + 1, textLimit - 1>{};
+    stores_mapping_cut<textLimit>(capacities);
+    stores_mapping_cut<fixed + 2>(std::integer_sequence<std::uint8_t, 1, word, word + 1, 50, fixed, fixed + 1>{});
+    stores_mapping_cut<word + 2>(std::integer_sequence<std::uint8_t, 1, 2, 3, 4, 5, word - 1, word, word + 1>{});
 }
 
 // The longest results: a join of 254 characters (one more is the run
